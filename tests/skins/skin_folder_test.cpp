@@ -1,0 +1,145 @@
+#include "skins/skin_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/ini_store.h"
+#include "support/fakes.h"
+
+namespace vq {
+namespace {
+
+using test::FakeDialogs;
+using test::TempDir;
+using test::writeFile;
+
+void touch(const TempDir& dir, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+        writeFile(dir.file(n), "x");
+    }
+}
+
+TEST(SkinFolder, VerdictNeedsBothLayoutsAndEachFaceInOneForm) {
+    {
+        TempDir dir;
+        touch(dir, {"fichier1.ini", "fichier2.ini", "image1.bmp", "image2.gif", "image3.gif"});
+        EXPECT_EQ(skinVerdict(dir.path()), "Valable: oui");
+        // A drive root or any folder written with its trailing separator finds the same files.
+        EXPECT_EQ(skinVerdict(dir.path() + "/"), "Valable: oui");
+    }
+    {
+        TempDir dir;
+        touch(dir, {"fichier1.ini", "fichier2.ini", "image1.gif", "image2.gif"});
+        EXPECT_EQ(skinVerdict(dir.path()), "Valable: non");
+        touch(dir, {"image3.jpg"});
+        EXPECT_EQ(skinVerdict(dir.path()), "Valable: non");
+        touch(dir, {"image3.bmp"});
+        EXPECT_EQ(skinVerdict(dir.path()), "Valable: oui");
+    }
+    {
+        TempDir dir;
+        touch(dir, {"fichier1.ini", "image1.gif", "image1.bmp", "image2.gif", "image2.bmp", "image3.gif",
+                    "image3.bmp"});
+        EXPECT_EQ(skinVerdict(dir.path()), "Valable: non");
+        // A folder named like a file does not count as the file.
+        std::filesystem::create_directory(dir.file("fichier2.ini"));
+        EXPECT_EQ(skinVerdict(dir.path()), "Valable: non");
+    }
+    EXPECT_EQ(skinVerdict(""), "Valable: non");
+    EXPECT_EQ(skinVerdict("/no/such/folder"), "Valable: non");
+}
+
+TEST(SkinFolder, FileNamesMatchWithoutRegardToCase) {
+    TempDir dir;
+    touch(dir, {"Fichier1.INI", "FICHIER2.ini", "Image1.Gif", "IMAGE2.BMP", "image3.GIF"});
+    EXPECT_EQ(skinVerdict(dir.path()), "Valable: oui");
+    EXPECT_EQ(findSkinFile(dir.path(), "image2.bmp"), dir.file("IMAGE2.BMP"));
+    EXPECT_EQ(findSkinFile(dir.path() + "/", "image2.bmp"), dir.file("IMAGE2.BMP"));
+    EXPECT_FALSE(findSkinFile(dir.path(), "image2.gif"));
+}
+
+TEST(SkinFolder, EmptyDossierMeansDataFolderThenProgramFolder) {
+    TempDir data, program, chosen;
+    const std::string option = data.file("option.ini");
+    EXPECT_EQ(skinFolders(option, data.path(), program.path()),
+              (std::vector<std::string>{data.path(), program.path()}));
+    EXPECT_EQ(skinFolders(option, data.path(), data.path()), (std::vector<std::string>{data.path()}));
+
+    touch(program, {"image1.bmp", "image4.gif"});
+    touch(data, {"image4.gif"});
+    const auto folders = skinFolders(option, data.path(), program.path());
+    EXPECT_EQ(findSkinFile(folders, "image4.gif"), data.file("image4.gif"));
+    EXPECT_EQ(findSkinFile(folders, "image1.bmp"), program.file("image1.bmp"));
+    EXPECT_FALSE(findSkinFile(folders, "image1.gif"));
+
+    writeFile(option, "[Typeconex]\nDossier=" + chosen.path() + "/\n");
+    EXPECT_EQ(skinFolders(option, data.path(), program.path()),
+              (std::vector<std::string>{chosen.path() + "/"}));
+}
+
+class FakeLauncher final : public Launcher {
+public:
+    std::vector<std::string> tried;
+    std::vector<std::string> startable;
+    bool start(const std::string& path) override {
+        tried.push_back(path);
+        return std::find(startable.begin(), startable.end(), path) != startable.end();
+    }
+};
+
+TEST(SkinFolder, AcceptingStoresTheFolderThenStartsTheProgramAnew) {
+    TempDir data, program, skin;
+    FakeDialogs dialogs;
+    FakeLauncher launcher;
+    const SkinAcceptance with{data.file("option.ini"), program.path(), "/elsewhere/varlotte-dev", dialogs,
+                              launcher};
+
+    // Not a complete folder: one box, nothing stored, nothing started.
+    EXPECT_EQ(acceptSkinFolder("Valable: non", skin.path(), with), SkinAcceptResult::Refused);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Nom de dossier invalide");
+    EXPECT_EQ(dialogs.shown[0].title, "Erreur");
+    EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::Ok);
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), "");
+    EXPECT_TRUE(launcher.tried.empty());
+
+    launcher.startable = {programExecutable(program.path())};
+    EXPECT_EQ(acceptSkinFolder("Valable: oui", skin.path(), with), SkinAcceptResult::Restarted);
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), skin.path());
+    EXPECT_EQ(launcher.tried, (std::vector<std::string>{program.file("Varlotte")}));
+
+    // Under another name the running program's own file is started instead.
+    launcher.tried.clear();
+    launcher.startable = {"/elsewhere/varlotte-dev"};
+    EXPECT_EQ(acceptSkinFolder("Valable: oui", skin.path() + "/", with), SkinAcceptResult::Restarted);
+    EXPECT_EQ(launcher.tried,
+              (std::vector<std::string>{program.file("Varlotte"), "/elsewhere/varlotte-dev"}));
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), skin.path() + "/");
+
+    // Nothing starts: the folder stays stored, the user is told and the program goes on.
+    launcher.startable.clear();
+    EXPECT_EQ(acceptSkinFolder("Valable: oui", skin.path(), with), SkinAcceptResult::NotStarted);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), skin.path());
+}
+
+TEST(SkinFolder, AFolderThatCannotBeStoredStartsNothing) {
+    TempDir data, skin;
+    writeFile(data.file("option.ini"), "[Typeconex]\nDossier=/old\n");
+    FakeDialogs dialogs;
+    FakeLauncher launcher;
+    launcher.startable = {programExecutable(data.path())};
+    const SkinAcceptance with{data.file("option.ini"), data.path(), "", dialogs, launcher};
+    setIniWriteFailureForTesting(true);
+    const SkinAcceptResult result = acceptSkinFolder("Valable: oui", skin.path(), with);
+    setIniWriteFailureForTesting(false);
+    EXPECT_EQ(result, SkinAcceptResult::NotStored);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(launcher.tried.empty());
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), "/old");
+}
+
+}  // namespace
+}  // namespace vq
