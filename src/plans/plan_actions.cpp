@@ -1,5 +1,6 @@
 #include "plans/plan_actions.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "core/dates.h"
@@ -28,6 +29,16 @@ bool PlanActions::savePlan() {
         m_dialogs.show(*refusal, "Sauver", DialogButtons::Ok, DialogIcon::Exclamation);
         return false;
     }
+
+    // Starting afresh clears the month the user has counted: not without asking.
+    const bool hasRecords =
+        std::any_of(m_records.lines().begin(), m_records.lines().end(), [&](const std::string& l) {
+            const std::vector<std::string> fields = splitRecordLine(l);
+            return fields.size() >= 4 && samePlan(fields[3], plan);
+        });
+    if (hasRecords && m_dialogs.show(kSaveClearsRecordsQuestion, "Sauver", DialogButtons::YesNoDefaultNo,
+                                     DialogIcon::Question) != DialogAnswer::Yes)
+        return false;
 
     // The repairs are made on a copy: a save that cannot be stored leaves the panel as typed.
     MainState saved = m_state;
