@@ -127,13 +127,14 @@ def full_disk_start(s):
         subprocess.run(["objcopy", "--strip-debug", s.binary, binary], check=True)
         write_ini(os.path.join(full, "option.ini"), MAISON)
         option = open(os.path.join(full, "option.ini"), "rb").read()
-        with open(os.path.join(full, "filler"), "wb") as f:
-            try:
-                while True:
-                    f.write(b"x" * 4096)
-                    f.flush()
-            except OSError:
-                pass
+        fd = os.open(os.path.join(full, "filler"), os.O_WRONLY | os.O_CREAT)
+        try:
+            for size in (4096, 1):
+                while os.write(fd, b"x" * size) == size:
+                    pass
+        except OSError:
+            pass
+        os.close(fd)
         log = open(os.path.join(s.tmp, "full.log"), "ab")
         p = subprocess.Popen([binary], cwd=s.tmp, env=s.env, stdout=log, stderr=subprocess.STDOUT)
         s.procs.append(p)
