@@ -464,6 +464,13 @@ std::vector<std::pair<std::string, std::string>> lireiniSection(std::string_view
     return s.readSection(section, path);
 }
 
+std::vector<std::string> lireiniKeys(std::string_view section, const std::string& path) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    std::shared_ptr<const ini::Document> doc = s.snapshot(path);
+    return doc ? doc->keyNames(ini::foldName(ini::trimBlanks(section))) : std::vector<std::string>{};
+}
+
 std::string_view IniSnapshot::valueOfFolded(std::string_view section, std::string_view key) const {
     const std::string* v = m_doc ? m_doc->find(section, key) : nullptr;
     return v ? std::string_view(*v) : std::string_view();

@@ -52,6 +52,9 @@ public:
     // program it starts; the entry is disabled until they are known.
     void setAutostart(const std::string& entryPath, const std::string& program);
     void openAboutBox();
+    // Opens the web site for "Aide" and the about box's address, and says when it cannot (without
+    // it, the address is handed to the desktop and any failure goes unseen).
+    void setWebSiteOpener(std::function<void()> open) { m_openWebSite = std::move(open); }
     // Stores the exit state, removes the icon and ends the program.
     void quit();
 
@@ -77,6 +80,7 @@ private:
     QString m_pictureFolder;
     TrayIconState m_shownState;
     QPointer<AboutBox> m_about;
+    std::function<void()> m_openWebSite;
 };
 
 }  // namespace vq
