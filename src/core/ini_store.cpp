@@ -471,6 +471,19 @@ std::vector<std::string> lireiniKeys(std::string_view section, const std::string
     return doc ? doc->keyNames(ini::foldName(ini::trimBlanks(section))) : std::vector<std::string>{};
 }
 
+std::string lireiniKeySpelling(std::string_view section, std::string_view key, const std::string& path) {
+    Store& s = store();
+    std::shared_ptr<const ini::Document> doc;
+    {
+        std::lock_guard lock(s.mutex);
+        doc = s.snapshot(path);
+    }
+    if (!doc)
+        return {};
+    return doc->spelling(ini::foldName(ini::trimBlanks(section)), ini::foldName(ini::trimBlanks(key)))
+        .value_or(std::string());
+}
+
 std::string_view IniSnapshot::valueOfFolded(std::string_view section, std::string_view key) const {
     const std::string* v = m_doc ? m_doc->find(section, key) : nullptr;
     return v ? std::string_view(*v) : std::string_view();

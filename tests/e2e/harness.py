@@ -189,6 +189,14 @@ class Session:
                               "PrimaryConnection", dbus.ObjectPath(self.active))
         self.mock.SetGlobalConnectionState(dbus.UInt32(70))
 
+    def set_primary(self, active):
+        """Makes an active connection (a path `connect` left in `self.active`) the primary one again."""
+        import dbus
+
+        self.active = active
+        self.mock.SetProperty("/org/freedesktop/NetworkManager", "org.freedesktop.NetworkManager",
+                              "PrimaryConnection", dbus.ObjectPath(active))
+
     def disconnect(self):
         import dbus
 
