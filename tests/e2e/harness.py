@@ -18,7 +18,7 @@ FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # row 114 pixels from the top): "Changer de skin", "A propos...", and "Réduire" left of the quit button.
 SKIN_AT, ABOUT_AT, REDUCE_AT = (142 + 13, 127), (174 + 13, 127), (400 - 14 - 2 * 26 - 6 + 13, 127)
 # Widths that tell the program's top-level windows apart.
-MAIN_WIDTH, ABOUT_WIDTH, CHOOSER_WIDTH = 400, 249, 128
+MAIN_WIDTH, ABOUT_WIDTH, CHOOSER_WIDTH = 400, 249, 320
 
 
 class Failure(Exception):
@@ -256,8 +256,8 @@ class Session:
         finally:
             d.close()
 
-    def activate_icon(self):
-        """A click on the program's icon, as the D-Bus notification area reports it."""
+    def icon_item(self):
+        """The program's icon as registered with the D-Bus notification area."""
         import dbus
 
         calls = wait_for("the program's icon to register",
@@ -270,8 +270,17 @@ class Session:
             name = next(n for n in bus.ListNames()
                         if n.startswith(":") and bus.GetConnectionUnixProcessID(n) == self.program.pid)
             path = item
-        self.session_bus.get_object(name, path).Activate(dbus.Int32(0), dbus.Int32(0),
-                                                          dbus_interface="org.kde.StatusNotifierItem")
+        return self.session_bus.get_object(name, path)
+
+    def icon_property(self, name):
+        return self.icon_item().Get("org.kde.StatusNotifierItem", name,
+                                    dbus_interface="org.freedesktop.DBus.Properties")
+
+    def activate_icon(self):
+        """A click on the program's icon, as the D-Bus notification area reports it."""
+        import dbus
+
+        self.icon_item().Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface="org.kde.StatusNotifierItem")
 
     def notification_service(self):
         """The desktop's notification service on the session bus; notifications() reads back what the
