@@ -1,5 +1,7 @@
 #include "records/option_file.h"
 
+#include "core/ini_store.h"
+
 namespace vq::option {
 namespace {
 
@@ -39,3 +41,147 @@ std::vector<std::string> splitPlanRecord(const std::string& record) {
 }
 
 }  // namespace vq::option
+
+namespace vq {
+namespace {
+
+const char* totalKey(PlanTotal total) {
+    switch (total) {
+        case PlanTotal::MonthTotal:
+            return option::kMonthTotalKey;
+        case PlanTotal::AllowanceLeft:
+            return option::kAllowanceLeftKey;
+        case PlanTotal::AmountDue:
+            return option::kAmountDueKey;
+        case PlanTotal::UsedUp:
+            break;
+    }
+    return option::kUsedUpKey;
+}
+
+const char* alertKey(AlertSetting setting) {
+    switch (setting) {
+        case AlertSetting::FirstThreshold:
+            return option::kFirstThresholdKey;
+        case AlertSetting::SecondThreshold:
+            return option::kSecondThresholdKey;
+        case AlertSetting::Projection:
+            break;
+    }
+    return option::kProjectionKey;
+}
+
+}  // namespace
+
+IniValue planTotalValue(std::string_view plan, PlanTotal total, std::string value) {
+    return {option::totalsSection(plan), totalKey(total), std::move(value)};
+}
+
+std::string usedUpText(bool usedUp) {
+    return usedUp ? "1" : "2";
+}
+
+std::string OptionFile::planInUse() const {
+    return lireini(option::kSettingsSection, option::kPlanInUseKey, m_path);
+}
+
+bool OptionFile::setPlanInUse(std::string_view plan) const {
+    return ecrireini(option::kSettingsSection, option::kPlanInUseKey, plan, m_path);
+}
+
+std::string OptionFile::lastStart() const {
+    return lireini(option::kSettingsSection, option::kLastStartKey, m_path);
+}
+
+bool OptionFile::setLastStart(std::string_view dateTime) const {
+    return ecrireini(option::kSettingsSection, option::kLastStartKey, dateTime, m_path);
+}
+
+std::string OptionFile::version() const {
+    return lireini(option::kSettingsSection, option::kVersionKey, m_path);
+}
+
+bool OptionFile::setVersion(std::string_view version) const {
+    return ecrireini(option::kSettingsSection, option::kVersionKey, version, m_path);
+}
+
+std::string OptionFile::skinFolder() const {
+    return lireini(option::kSettingsSection, option::kSkinFolderKey, m_path);
+}
+
+bool OptionFile::setSkinFolder(std::string_view folder) const {
+    return ecrireini(option::kSettingsSection, option::kSkinFolderKey, folder, m_path);
+}
+
+std::string OptionFile::planRecord(std::string_view plan) const {
+    return lireini(option::kPlansSection, plan, m_path);
+}
+
+std::vector<std::string> OptionFile::planNames() const {
+    return lireiniKeys(option::kPlansSection, m_path);
+}
+
+std::string OptionFile::planSpelling(std::string_view plan) const {
+    return lireiniKeySpelling(option::kPlansSection, plan, m_path);
+}
+
+bool OptionFile::planNameStorable(std::string_view plan) {
+    return iniNamesStorable(option::kPlansSection, plan) && totalsStorable(plan);
+}
+
+bool OptionFile::totalsStorable(std::string_view plan) {
+    return iniNamesStorable(option::totalsSection(plan), option::kMonthTotalKey);
+}
+
+IniValue OptionFile::planRecordValue(std::string_view plan, std::string record) {
+    return {option::kPlansSection, std::string(plan), std::move(record)};
+}
+
+std::string OptionFile::planTotal(std::string_view plan, PlanTotal total) const {
+    return lireini(option::totalsSection(plan), totalKey(total), m_path);
+}
+
+bool OptionFile::setPlanTotal(std::string_view plan, PlanTotal total, std::string_view value) const {
+    return write({planTotalValue(plan, total, std::string(value))});
+}
+
+std::string OptionFile::alertSetting(AlertSetting setting) const {
+    return lireini(option::kAlertsSection, alertKey(setting), m_path);
+}
+
+std::string OptionFile::sentAlerts(std::string_view key) const {
+    return lireini(option::kSentAlertsSection, key, m_path);
+}
+
+bool OptionFile::setSentAlerts(std::string_view key, std::string_view sent) const {
+    return ecrireini(option::kSentAlertsSection, key, sent, m_path);
+}
+
+std::vector<std::pair<std::string, std::string>> OptionFile::recordLines() const {
+    return lireiniSectionWhole(option::kRecordsSection, m_path);
+}
+
+std::string OptionFile::recordCounter() const {
+    return lireini(option::kCounterSection, option::kCounterKey, m_path);
+}
+
+IniValue OptionFile::recordValue(int key, std::string line) {
+    return {option::kRecordsSection, std::to_string(key), std::move(line)};
+}
+
+IniValue OptionFile::counterValue(int counter) {
+    return {option::kCounterSection, option::kCounterKey, std::to_string(counter)};
+}
+
+bool OptionFile::valueStorable(std::string_view value) {
+    return iniValueStorable(value);
+}
+
+bool OptionFile::write(const IniValues& values) const {
+    IniBatch batch(resolveIniPath(m_path));
+    for (const IniValue& v : values)
+        batch.set(v.section, v.key, v.value);
+    return batch.commit();
+}
+
+}  // namespace vq
