@@ -37,7 +37,7 @@ void Engine::timer1Tick() {
 void Engine::writeCrashState(bool withOpenFlag) {
     MainState& s = m_state;
     // The plan name first: the restore files the figures under it.
-    written(options().setPlanInUse(s.planName), "the plan in use", s.cheminoption);
+    written(options().setSetting(Setting::PlanInUse, s.planName), "the plan in use", s.cheminoption);
 
     const CrashFigures figures{s.duree, s.lcd1, s.lcd2, s.connectionDate, s.connectionTime, s.amountDue};
     if (withOpenFlag) {
@@ -99,7 +99,7 @@ bool Engine::restoreInterruptedConnection() {
     // would have.
     if (open && isDurationText(f.length) && f.length != "00:00:00" && isDurationText(f.monthTotal) &&
         isDurationText(f.allowanceLeft)) {
-        setPlanName(options().planInUse());
+        setPlanName(options().setting(Setting::PlanInUse));
         std::string line = makeRecordLine(f.length, f.startTime, f.date, s.planName);
         if (!known(line)) {
             s.lastConnectionPlan = s.planName;

@@ -39,7 +39,7 @@ void Engine::formLoad() {
     s.chemintempo = tempo::filePath(m_dataFolder);
 
     // The version is a 16-bit number; anything else leaves the update check off.
-    std::optional<long long> version = parseWhole(options().version());
+    std::optional<long long> version = parseWhole(options().setting(Setting::Version));
     if (version && *version >= -32768 && *version <= 32767)
         s.versioninstallee = static_cast<int>(*version);
 
@@ -56,12 +56,12 @@ void Engine::formLoad() {
     s.connectionDate = dateText(m_deps.clock.today());
     s.connectionTime = timeText(m_deps.clock.now());
 
-    setPlanName(options().planInUse());
+    setPlanName(options().setting(Setting::PlanInUse));
     loadPlanRecord();
     s.temps2 = s.temps;
     s.tmpstotal = planTotal(PlanTotal::MonthTotal);
     s.lcd1 = s.tmpstotal;
-    setPlanName(options().planInUse());
+    setPlanName(options().setting(Setting::PlanInUse));
 
     if (m_hooks.repsup)
         m_hooks.repsup();
@@ -74,8 +74,8 @@ void Engine::formLoad() {
     s.etatconnexion = "1";
     s.prixavant = planTotal(PlanTotal::AmountDue);
     s.amountDue = s.prixavant;
-    written(options().setLastStart(dateTimeText(m_deps.clock.today(), m_deps.clock.now())), "the start date",
-            s.cheminoption);
+    written(options().setSetting(Setting::LastStart, dateTimeText(m_deps.clock.today(), m_deps.clock.now())),
+            "the start date", s.cheminoption);
 
     s.timer2Interval = 900;
     s.timer1Interval = 0;

@@ -21,7 +21,7 @@ std::int64_t secondsOrZero(const std::string& duration) {
 }  // namespace
 
 std::string currentPlan(const std::string& dataFolder) {
-    return OptionFile(option::filePath(dataFolder)).planInUse();
+    return OptionFile(option::filePath(dataFolder)).setting(Setting::PlanInUse);
 }
 
 std::optional<MonthStatus> readMonthStatus(const std::string& dataFolder, const std::string& plan,

@@ -178,7 +178,7 @@ bool PlanActions::deletefun(std::optional<Date> monthStart) {
 
 void PlanActions::repsup() {
     m_monthStarts.clear();
-    std::optional<Date> last = parseDateText(m_records.optionFile().lastStart());
+    std::optional<Date> last = parseDateText(m_records.optionFile().setting(Setting::LastStart));
     if (!last)
         return;
     const long days = daysBetween(*last, m_clock.today());

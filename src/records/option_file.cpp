@@ -45,30 +45,16 @@ std::vector<std::string> splitPlanRecord(const std::string& record) {
 namespace vq {
 namespace {
 
-const char* totalKey(PlanTotal total) {
-    switch (total) {
-        case PlanTotal::MonthTotal:
-            return option::kMonthTotalKey;
-        case PlanTotal::AllowanceLeft:
-            return option::kAllowanceLeftKey;
-        case PlanTotal::AmountDue:
-            return option::kAmountDueKey;
-        case PlanTotal::UsedUp:
-            break;
-    }
-    return option::kUsedUpKey;
-}
+// The keys of the settings, of the totals and of the alert settings, in the order of their enumerations.
+constexpr const char* kSettingKeys[] = {option::kPlanInUseKey, option::kLastStartKey, option::kVersionKey,
+                                        option::kSkinFolderKey};
+constexpr const char* kTotalKeys[] = {option::kMonthTotalKey, option::kAllowanceLeftKey,
+                                      option::kAmountDueKey, option::kUsedUpKey};
+constexpr const char* kAlertKeys[] = {option::kFirstThresholdKey, option::kSecondThresholdKey,
+                                      option::kProjectionKey};
 
-const char* alertKey(AlertSetting setting) {
-    switch (setting) {
-        case AlertSetting::FirstThreshold:
-            return option::kFirstThresholdKey;
-        case AlertSetting::SecondThreshold:
-            return option::kSecondThresholdKey;
-        case AlertSetting::Projection:
-            break;
-    }
-    return option::kProjectionKey;
+const char* totalKey(PlanTotal total) {
+    return kTotalKeys[static_cast<std::size_t>(total)];
 }
 
 }  // namespace
@@ -81,36 +67,12 @@ std::string usedUpText(bool usedUp) {
     return usedUp ? "1" : "2";
 }
 
-std::string OptionFile::planInUse() const {
-    return lireini(option::kSettingsSection, option::kPlanInUseKey, m_path);
+std::string OptionFile::setting(Setting which) const {
+    return lireini(option::kSettingsSection, kSettingKeys[static_cast<std::size_t>(which)], m_path);
 }
 
-bool OptionFile::setPlanInUse(std::string_view plan) const {
-    return ecrireini(option::kSettingsSection, option::kPlanInUseKey, plan, m_path);
-}
-
-std::string OptionFile::lastStart() const {
-    return lireini(option::kSettingsSection, option::kLastStartKey, m_path);
-}
-
-bool OptionFile::setLastStart(std::string_view dateTime) const {
-    return ecrireini(option::kSettingsSection, option::kLastStartKey, dateTime, m_path);
-}
-
-std::string OptionFile::version() const {
-    return lireini(option::kSettingsSection, option::kVersionKey, m_path);
-}
-
-bool OptionFile::setVersion(std::string_view version) const {
-    return ecrireini(option::kSettingsSection, option::kVersionKey, version, m_path);
-}
-
-std::string OptionFile::skinFolder() const {
-    return lireini(option::kSettingsSection, option::kSkinFolderKey, m_path);
-}
-
-bool OptionFile::setSkinFolder(std::string_view folder) const {
-    return ecrireini(option::kSettingsSection, option::kSkinFolderKey, folder, m_path);
+bool OptionFile::setSetting(Setting which, std::string_view value) const {
+    return ecrireini(option::kSettingsSection, kSettingKeys[static_cast<std::size_t>(which)], value, m_path);
 }
 
 std::string OptionFile::planRecord(std::string_view plan) const {
@@ -146,7 +108,7 @@ bool OptionFile::setPlanTotal(std::string_view plan, PlanTotal total, std::strin
 }
 
 std::string OptionFile::alertSetting(AlertSetting setting) const {
-    return lireini(option::kAlertsSection, alertKey(setting), m_path);
+    return lireini(option::kAlertsSection, kAlertKeys[static_cast<std::size_t>(setting)], m_path);
 }
 
 std::string OptionFile::sentAlerts(std::string_view key) const {

@@ -75,6 +75,9 @@ using IniValues = std::vector<IniValue>;
 
 // A plan's running totals for the month.
 enum class PlanTotal { MonthTotal, AllowanceLeft, AmountDue, UsedUp };
+// The program's settings: the plan the next start selects, the last start's date and time, the
+// installed version ("0": no update check), the chosen skin folder ("": the default).
+enum class Setting { PlanInUse, LastStart, Version, SkinFolder };
 // The allowance alerts' settings.
 enum class AlertSetting { FirstThreshold, SecondThreshold, Projection };
 
@@ -91,16 +94,9 @@ public:
     explicit OptionFile(std::string path) : m_path(std::move(path)) {}
     const std::string& path() const { return m_path; }
 
-    // The program's settings: the plan the next start selects, the last start's date and time, the
-    // installed version ("0": no update check), the chosen skin folder ("": the default).
-    std::string planInUse() const;
-    bool setPlanInUse(std::string_view plan) const;
-    std::string lastStart() const;
-    bool setLastStart(std::string_view dateTime) const;
-    std::string version() const;
-    bool setVersion(std::string_view version) const;
-    std::string skinFolder() const;
-    bool setSkinFolder(std::string_view folder) const;
+    // The program's settings.
+    std::string setting(Setting which) const;
+    bool setSetting(Setting which, std::string_view value) const;
 
     // The saved plans: a plan's record ("" when none is saved), the names as the file spells them in
     // its order, and the spelling of `plan` ("" when none is saved).

@@ -12,7 +12,7 @@ bool writeExitState(const MainState& state, bool endedConnectionUnstored) {
     if (endedConnectionUnstored)
         return false;
     const bool flagWritten = tempo::writeFlag(state.chemintempo, ConnectionFlag::NoneOpen);
-    const bool planWritten = OptionFile(state.cheminoption).setPlanInUse(state.planName);
+    const bool planWritten = OptionFile(state.cheminoption).setSetting(Setting::PlanInUse, state.planName);
     return flagWritten && planWritten;
 }
 

@@ -274,7 +274,7 @@ bool Updater::install(const std::string& offeredVersion, MainState& state, Launc
 
 bool Updater::declineForever(MainState& state) {
     state.versioninstallee = 0;
-    return OptionFile(state.cheminoption).setVersion("0");
+    return OptionFile(state.cheminoption).setSetting(Setting::Version, "0");
 }
 
 }  // namespace vq
