@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     // be written) offers no update.
     vq::Updater updater(vq::defaultUpdateAddresses(),
                         programFolder.toStdString() + "/" + vq::kInstallerProgram,
-                        programFolder.toStdString(), dataFolder);
+                        programFolder.toStdString(), dataFolder, records.optionFile());
     // The notification icon and the update check, which the engine reports to. Both end the
     // program at once through their exits (no handler runs after the exit state is written).
     QWidget* mainWindowView = nullptr;  // set once the main window exists
@@ -132,12 +132,13 @@ int main(int argc, char** argv) {
     // The statistics window is made the first time it is opened, from the menu or the main window.
     std::unique_ptr<vq::StatisticsOpener> statistics;
     vq::WebSiteOpener webSite(dialogs);
-    vq::TrayMenu tray(state, {showMainWindow, vq::endProgramNow,
-                              [&engineView] { return engineView && engineView->closedConnectionPending(); },
-                              [&statistics] {
-                                  if (statistics)
-                                      statistics->open();
-                              }});
+    vq::TrayMenu tray(state, records.optionFile(),
+                      {showMainWindow, vq::endProgramNow,
+                       [&engineView] { return engineView && engineView->closedConnectionPending(); },
+                       [&statistics] {
+                           if (statistics)
+                               statistics->open();
+                       }});
     tray.setQuitCheck([&state, &dialogs] { return vq::confirmQuit(state, dialogs); });
     tray.setWebSiteOpener([&webSite] { webSite.open(); });
     vq::QtUpdateCheck updateCheck({updater, state, dialogs, launcher, vq::endProgramNow});
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
     QObject::connect(&mainWindow, &vq::MainWindow::quitRequested, &tray, [&tray] { tray.quit(); });
     // Skins: lireskin runs inside the start-up; the records window, created hidden, takes its face
     // when it is first shown; "Changer de skin" opens the skin chooser.
-    const vq::SkinPlaces skinPlaces{optionPath, dataFolder, programFolder.toStdString()};
+    const vq::SkinPlaces skinPlaces{records.optionFile(), dataFolder, programFolder.toStdString()};
     vq::applyRecordsFaceOnFirstShow(&recordsWindow, skinPlaces);
     engine.hooks().lireskin = [&mainWindow, &recordsWindow, skinPlaces] {
         vq::lireskin(
@@ -210,10 +211,10 @@ int main(int argc, char** argv) {
         skinHomes.push_back(
             QDir::cleanPath(programFolder + QStringLiteral("/../share/varlotte-qyr/skins")).toStdString());
         const std::optional<vq::ChooserStart> start =
-            vq::chooserStart(optionPath, dataFolder, programFolder.toStdString(), skinHomes);
+            vq::chooserStart(records.optionFile(), dataFolder, programFolder.toStdString(), skinHomes);
         auto* chooser = new vq::SkinChooser(
             vq::SkinChooser::Deps{
-                optionPath,
+                records.optionFile(),
                 programFolder.toStdString(),
                 QCoreApplication::applicationFilePath().toStdString(),
                 dialogs,
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
     // ---- Start-up -----------------------------------------------------------------------------
     // The skin's own pictures of the icon's states, when it has them: the folder lireskin reads.
     const std::vector<std::string> skins =
-        vq::skinFolders(optionPath, dataFolder, programFolder.toStdString());
+        vq::skinFolders(records.optionFile(), dataFolder, programFolder.toStdString());
     if (!skins.empty())
         tray.setPictureFolder(skins.front());
     mainWindow.formLoad();

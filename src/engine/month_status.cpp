@@ -20,13 +20,12 @@ std::int64_t secondsOrZero(const std::string& duration) {
 
 }  // namespace
 
-std::string currentPlan(const std::string& dataFolder) {
-    return OptionFile(option::filePath(dataFolder)).setting(Setting::PlanInUse);
+std::string currentPlan(const OptionFile& options) {
+    return options.setting(Setting::PlanInUse);
 }
 
-std::optional<MonthStatus> readMonthStatus(const std::string& dataFolder, const std::string& plan,
-                                           const Clock& clock) {
-    const OptionFile options(option::filePath(dataFolder));
+std::optional<MonthStatus> readMonthStatus(const OptionFile& options, const std::string& dataFolder,
+                                           const std::string& plan, const Clock& clock) {
     const std::string tempoPath = tempo::filePath(dataFolder);
     const std::string record = options.planRecord(plan);
     std::string used = options.planTotal(plan, PlanTotal::MonthTotal);
@@ -39,7 +38,7 @@ std::optional<MonthStatus> readMonthStatus(const std::string& dataFolder, const 
     s.plan = plan;
     // The crash-state writer stores the plan's name before the figures, flag Counting while it counts
     // (EndedForUpdate when an update ends the program mid-connection: the next start stores it).
-    if (tempo::leftOpen(tempo::readFlag(tempoPath)) && currentPlan(dataFolder) == plan) {
+    if (tempo::leftOpen(tempo::readFlag(tempoPath)) && currentPlan(options) == plan) {
         CrashFigures f = tempo::readFigures(tempoPath);
         if (isDurationText(f.monthTotal) && isDurationText(f.allowanceLeft)) {
             s.counting = true;

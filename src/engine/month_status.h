@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "plans/month_projection.h"
+#include "records/option_file.h"
 
 namespace vq {
 
@@ -24,11 +25,11 @@ struct MonthStatus {
 };
 
 // The plan in use: the one the counting program last selected ("" when none).
-std::string currentPlan(const std::string& dataFolder);
+std::string currentPlan(const OptionFile& options);
 
-// The month of `plan` today; nothing when the data folder knows no such plan (neither its settings
-// nor its totals).
-std::optional<MonthStatus> readMonthStatus(const std::string& dataFolder, const std::string& plan,
-                                           const Clock& clock);
+// The month of `plan` today, from `options` and the state file of `dataFolder`; nothing when
+// "option.ini" knows no such plan (neither its settings nor its totals).
+std::optional<MonthStatus> readMonthStatus(const OptionFile& options, const std::string& dataFolder,
+                                           const std::string& plan, const Clock& clock);
 
 }  // namespace vq

@@ -172,12 +172,15 @@ int runCommandLine(const CommandLine& command, const std::string& dataFolder, co
             out << commandLineHelp();
             return kExitDone;
         case CommandLine::Action::Status: {
-            const std::string plan = command.plan.empty() ? currentPlan(dataFolder) : command.plan;
+            // The command line runs in a process of its own, which this function composes: it builds
+            // its own door to "option.ini" rather than receiving the counting program's.
+            const OptionFile options(option::filePath(dataFolder));
+            const std::string plan = command.plan.empty() ? currentPlan(options) : command.plan;
             if (plan.empty()) {
                 err << "Varlotte : aucun forfait en cours (dans " << dataFolder << ").\n";
                 return kExitFailed;
             }
-            std::optional<MonthStatus> status = readMonthStatus(dataFolder, plan, clock);
+            std::optional<MonthStatus> status = readMonthStatus(options, dataFolder, plan, clock);
             if (!status) {
                 err << "Varlotte : forfait « " << plan << " » inconnu (dans " << dataFolder << ").\n";
                 return kExitFailed;

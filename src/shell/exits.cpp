@@ -4,15 +4,14 @@
 #include <cstdlib>
 
 #include "engine/tempo_file.h"
-#include "records/option_file.h"
 
 namespace vq {
 
-bool writeExitState(const MainState& state, bool endedConnectionUnstored) {
+bool writeExitState(const MainState& state, const OptionFile& options, bool endedConnectionUnstored) {
     if (endedConnectionUnstored)
         return false;
     const bool flagWritten = tempo::writeFlag(state.chemintempo, ConnectionFlag::NoneOpen);
-    const bool planWritten = OptionFile(state.cheminoption).setSetting(Setting::PlanInUse, state.planName);
+    const bool planWritten = options.setSetting(Setting::PlanInUse, state.planName);
     return flagWritten && planWritten;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/dialogs.h"
 #include "plans/main_state.h"
+#include "records/option_file.h"
 
 namespace vq {
 
@@ -18,11 +19,11 @@ inline constexpr const char* kQuitWhileCountingQuestion =
 bool confirmQuit(const MainState& state, Dialogs& dialogs);
 
 // Writes the flag "no connection open" to the state file, then the plan box text as the plan in use
-// to "option.ini".
+// to "option.ini" (`options`).
 // A connection being counted is dropped, not recorded. Returns false when a write failed (the other
 // one is still attempted). When a connection that already ended could not be stored yet (a full
 // disk), nothing is written: the state file still describes it, so the next start stores it.
-bool writeExitState(const MainState& state, bool endedConnectionUnstored = false);
+bool writeExitState(const MainState& state, const OptionFile& options, bool endedConnectionUnstored = false);
 
 // Ends the process at once: no event handler, timer or destructor runs after this (the stored files
 // are already complete on disk), and the desktop drops the notification icon with the process.

@@ -185,11 +185,12 @@ HelperLine readHelperLine(std::string_view line) {
 }
 
 Updater::Updater(UpdateAddresses addresses, std::string helper, std::string programFolder,
-                 std::string dataFolder, DownloadLimits limits)
+                 std::string dataFolder, const OptionFile& options, DownloadLimits limits)
     : m_addresses(std::move(addresses)),
       m_helper(std::move(helper)),
       m_programFolder(std::move(programFolder)),
       m_dataFolder(std::move(dataFolder)),
+      m_options(options),
       m_limits(tighterLimits(limits)) {}
 
 bool folderWritable(const std::string& folder) {
@@ -272,9 +273,9 @@ bool Updater::install(const std::string& offeredVersion, MainState& state, Launc
     return true;
 }
 
-bool Updater::declineForever(MainState& state) {
+bool Updater::declineForever(MainState& state) const {
     state.versioninstallee = 0;
-    return OptionFile(state.cheminoption).setSetting(Setting::Version, "0");
+    return m_options.setSetting(Setting::Version, "0");
 }
 
 }  // namespace vq

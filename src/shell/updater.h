@@ -11,6 +11,7 @@
 
 #include "core/launcher.h"
 #include "plans/main_state.h"
+#include "records/option_file.h"
 #include "shell/transfer.h"
 
 namespace vq {
@@ -65,9 +66,10 @@ HelperLine readHelperLine(std::string_view line);
 class Updater {
 public:
     // `helper`: the update helper program; `programFolder`: the folder of the executable that an
-    // update replaces; `dataFolder`: where a download waits for the installer.
+    // update replaces; `dataFolder`: where a download waits for the installer; `options`: the
+    // program's "option.ini", where declining stores its answer.
     Updater(UpdateAddresses addresses, std::string helper, std::string programFolder, std::string dataFolder,
-            DownloadLimits limits = defaultDownloadLimits());
+            const OptionFile& options, DownloadLimits limits = defaultDownloadLimits());
 
     // False for an installed copy (its program folder cannot be written): no check, no download.
     bool updatesAllowed() const;
@@ -92,7 +94,7 @@ public:
     bool install(const std::string& offeredVersion, MainState& state, Launcher& starter, long long pid);
 
     // "Ne plus me demander": no check from now on, in this run and the next ones.
-    static bool declineForever(MainState& state);
+    bool declineForever(MainState& state) const;
 
     std::string downloadedPath() const;  // where a verified download waits for the installer
     std::string installerPath() const;
@@ -102,6 +104,7 @@ private:
     std::string m_helper;
     std::string m_programFolder;
     std::string m_dataFolder;
+    const OptionFile& m_options;
     DownloadLimits m_limits;
 };
 

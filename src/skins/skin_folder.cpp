@@ -73,9 +73,9 @@ std::optional<std::string> findSkinFile(const std::vector<std::string>& folders,
     return std::nullopt;
 }
 
-std::vector<std::string> skinFolders(const std::string& optionIni, const std::string& dataFolder,
+std::vector<std::string> skinFolders(const OptionFile& options, const std::string& dataFolder,
                                      const std::string& programFolder) {
-    const std::string chosen = OptionFile(optionIni).setting(Setting::SkinFolder);
+    const std::string chosen = options.setting(Setting::SkinFolder);
     if (!chosen.empty()) {
         return {chosen};
     }
@@ -102,11 +102,11 @@ std::vector<std::string> skinFolders(const std::string& optionIni, const std::st
     return {dataFolder};
 }
 
-std::optional<ChooserStart> chooserStart(const std::string& optionIni, const std::string& dataFolder,
+std::optional<ChooserStart> chooserStart(const OptionFile& options, const std::string& dataFolder,
                                          const std::string& programFolder,
                                          const std::vector<std::string>& skinHomes) {
     std::error_code ec;
-    const std::vector<std::string> inUse = skinFolders(optionIni, dataFolder, programFolder);
+    const std::vector<std::string> inUse = skinFolders(options, dataFolder, programFolder);
     if (!inUse.empty() && isCompleteSkin(inUse.front())) {
         fs::path skin = fs::path(inUse.front()).lexically_normal();
         if (!skin.has_filename())
@@ -160,7 +160,7 @@ SkinAcceptResult acceptSkinFolder(const std::string& verdict, const std::string&
         with.dialogs.show("Nom de dossier invalide", "Erreur", DialogButtons::Ok, DialogIcon::None);
         return SkinAcceptResult::Refused;
     }
-    if (!OptionFile(with.optionIni).setSetting(Setting::SkinFolder, folder)) {
+    if (!with.options.setSetting(Setting::SkinFolder, folder)) {
         with.dialogs.show("Le dossier du skin n'a pas pu être enregistré dans option.ini.", "Erreur",
                           DialogButtons::Ok, DialogIcon::Exclamation);
         return SkinAcceptResult::NotStored;

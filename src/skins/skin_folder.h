@@ -9,6 +9,7 @@
 
 #include "core/dialogs.h"
 #include "core/launcher.h"
+#include "records/option_file.h"
 
 namespace vq {
 
@@ -25,21 +26,21 @@ std::optional<std::string> findSkinFile(const std::string& folder, const std::st
 std::optional<std::string> findSkinFile(const std::vector<std::string>& folders, const std::string& name);
 
 // The folder the skin's files are read from (one, so that a skin is never mixed from two): the
-// skin folder stored in `optionIni` when it is not empty; otherwise the data
+// skin folder stored in `options` when it is not empty; otherwise the data
 // folder or the program folder, whichever first holds a complete skin, else whichever first holds
 // any file of one, else the data folder.
-std::vector<std::string> skinFolders(const std::string& optionIni, const std::string& dataFolder,
+std::vector<std::string> skinFolders(const OptionFile& options, const std::string& dataFolder,
                                      const std::string& programFolder);
 
 // Where the skin chooser opens: the folder that holds the skin in use, with that skin picked; else
 // the first of `skinHomes` (folders of skins: the data folder's, the installed ones, the program
 // folder's) that holds a complete skin; else nothing. The skin in use is the one stored in
-// `optionIni`, else the one skinFolders finds when it is complete.
+// `options`, else the one skinFolders finds when it is complete.
 struct ChooserStart {
     std::string folder;
     std::string picked;  // a skin folder inside `folder`, or ""
 };
-std::optional<ChooserStart> chooserStart(const std::string& optionIni, const std::string& dataFolder,
+std::optional<ChooserStart> chooserStart(const OptionFile& options, const std::string& dataFolder,
                                          const std::string& programFolder,
                                          const std::vector<std::string>& skinHomes);
 
@@ -55,7 +56,7 @@ std::string programExecutable(const std::string& programFolder);
 
 // What "Ok" in the skin chooser does with the folder and verdict it shows.
 struct SkinAcceptance {
-    std::string optionIni;       // where the skin folder is stored
+    const OptionFile& options;   // where the skin folder is stored
     std::string programFolder;   // holds the executable started anew
     std::string runningProgram;  // started instead when that executable cannot be started
     Dialogs& dialogs;

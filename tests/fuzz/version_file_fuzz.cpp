@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     server.documents[kDownloadUrl] = kPayload;
     const vq::test::FakeVerifier signer;
     vq::UpdateFetcher fetcher(server, signer);
-    vq::Updater updater(vq::defaultUpdateAddresses(), program + "/mj", program, program);
+    const vq::OptionFile options(program + "/option.ini");
+    vq::Updater updater(vq::defaultUpdateAddresses(), program + "/mj", program, program, options);
     const auto fetched = fetcher.check(kCheckUrl);
     const bool signedFile =
         body.size() <= 4096 && !direct.versionText.empty() && !direct.digest.empty() &&

@@ -17,6 +17,7 @@ protected:
     }
     test::TempDir dir;
     MainState state;
+    const OptionFile options{dir.file("option.ini")};
 };
 
 TEST_F(ExitsTest, QuittingWhileCountingDropsTheOpenConnectionAndKeepsThePlan) {
@@ -25,7 +26,7 @@ TEST_F(ExitsTest, QuittingWhileCountingDropsTheOpenConnectionAndKeepsThePlan) {
     state.planName = "Soir d'été";
     state.etatconnexion = "2";
 
-    EXPECT_TRUE(writeExitState(state));
+    EXPECT_TRUE(writeExitState(state, options));
 
     EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "1");
     EXPECT_EQ(lireini("Typeconex", "Forfait", state.cheminoption), "Soir d'été");
@@ -36,14 +37,14 @@ TEST_F(ExitsTest, QuittingWhileCountingDropsTheOpenConnectionAndKeepsThePlan) {
 
 TEST_F(ExitsTest, CreatesMissingFilesAndReportsAFailedWriteAfterTryingBoth) {
     state.planName = "Maison";
-    EXPECT_TRUE(writeExitState(state));
+    EXPECT_TRUE(writeExitState(state, options));
     EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "1");
     EXPECT_EQ(lireini("Typeconex", "Forfait", state.cheminoption), "Maison");
 
     // A plan name that cannot be stored fails that write, but the flag is still cleared.
     test::writeFile(state.chemintempo, "[plantage]\nouinon=2\n");
     state.planName = "two\nlines";
-    EXPECT_FALSE(writeExitState(state));
+    EXPECT_FALSE(writeExitState(state, options));
     EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "1");
     EXPECT_EQ(lireini("Typeconex", "Forfait", state.cheminoption), "Maison");
 }
@@ -55,7 +56,7 @@ TEST_F(ExitsTest, AnEndedConnectionNotYetStoredIsLeftForTheNextStart) {
     test::writeFile(state.cheminoption, option);
     state.planName = "Soir";
 
-    EXPECT_FALSE(writeExitState(state, true));
+    EXPECT_FALSE(writeExitState(state, options, true));
 
     // The state file still says a connection is to be stored, under the plan it was counted for.
     EXPECT_EQ(test::readFile(state.chemintempo), tempo);

@@ -40,7 +40,8 @@ protected:
     UpdateFetcher fetcher{transfer, verifier};
     test::FakeLauncher starter;
     MainState state;
-    Updater updater{onLoopback(), program.file("mj"), program.path(), data.path()};
+    const OptionFile options{data.file("option.ini")};
+    Updater updater{onLoopback(), program.file("mj"), program.path(), data.path(), options};
     const std::string executable = std::string(
         "\x7f"
         "ELF new build\n");
@@ -170,11 +171,13 @@ TEST_F(UpdaterTest, AVerifiedDownloadWaitsInTheDataFolderAndInstallHandsItOver) 
 }
 
 TEST_F(UpdaterTest, LimitsGivenToTheHelperAreNeverLooserThanTheProgramsOwn) {
-    const Updater tight{{kWeb, kFtp, "u", "p"}, "mj", program.path(), data.path(), {2000, 1000, 1024}};
+    const Updater tight{{kWeb, kFtp, "u", "p"}, "mj", program.path(), data.path(), options,
+                        {2000, 1000, 1024}};
     const auto arguments = tight.downloadArguments(offer());
     EXPECT_EQ(std::vector<std::string>(arguments.end() - 3, arguments.end()),
               (std::vector<std::string>{"2000", "1000", "1024"}));
-    const Updater loose{{kWeb, kFtp, "u", "p"}, "mj", program.path(), data.path(), {0, 1L << 30, 1LL << 40}};
+    const Updater loose{{kWeb, kFtp, "u", "p"},  "mj", program.path(), data.path(), options,
+                        {0, 1L << 30, 1LL << 40}};
     const auto defaults = loose.downloadArguments(offer());
     EXPECT_EQ(std::vector<std::string>(defaults.end() - 3, defaults.end()),
               (std::vector<std::string>{std::to_string(kDownloadTotalTimeoutMs),
@@ -235,14 +238,15 @@ TEST_F(UpdaterTest, AnInstallerThatCannotStartStoresNothing) {
 TEST_F(UpdaterTest, AnInstalledCopyAllowsNoUpdate) {
     EXPECT_TRUE(updater.updatesAllowed());
     test::writeFile(program.file("file"), "");
-    const Updater installed{{kWeb, kFtp, "u", "p"}, "mj", program.file("file") + "/bin", data.path()};
+    const Updater installed{
+        {kWeb, kFtp, "u", "p"}, "mj", program.file("file") + "/bin", data.path(), options};
     EXPECT_FALSE(installed.updatesAllowed());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.path()), {}), 1);  // no probe left
 }
 
 TEST_F(UpdaterTest, DecliningSwitchesChecksOffNowAndAtTheNextStart) {
     state.versioninstallee = 323;
-    EXPECT_TRUE(Updater::declineForever(state));
+    EXPECT_TRUE(updater.declineForever(state));
     EXPECT_EQ(state.versioninstallee, 0);
     EXPECT_EQ(lireini("Typeconex", "Version", state.cheminoption), "0");
     EXPECT_EQ(lireini("Typeconex", "Forfait", state.cheminoption), "Maison");

@@ -74,7 +74,7 @@ TEST(SkinFolder, FileNamesMatchWithoutRegardToCase) {
 
 TEST(SkinFolder, EmptyDossierMeansOneOfDataAndProgramFolderNeverBoth) {
     TempDir data, program, chosen;
-    const std::string option = data.file("option.ini");
+    const OptionFile option(data.file("option.ini"));
     const std::vector<std::string> inData{data.path()}, inProgram{program.path()};
     EXPECT_EQ(skinFolders(option, data.path(), program.path()), inData);
     EXPECT_EQ(skinFolders(option, data.path(), data.path()), inData);
@@ -90,7 +90,7 @@ TEST(SkinFolder, EmptyDossierMeansOneOfDataAndProgramFolderNeverBoth) {
     std::filesystem::remove(program.file("fichier2.ini"));
     EXPECT_EQ(skinFolders(option, data.path(), program.path()), inData);
 
-    writeFile(option, "[Typeconex]\nDossier=" + chosen.path() + "/\n");
+    writeFile(option.path(), "[Typeconex]\nDossier=" + chosen.path() + "/\n");
     EXPECT_EQ(skinFolders(option, data.path(), program.path()),
               (std::vector<std::string>{chosen.path() + "/"}));
 }
@@ -99,8 +99,8 @@ TEST(SkinFolder, AcceptingStoresTheFolderThenStartsTheProgramAnew) {
     TempDir data, program, skin;
     FakeDialogs dialogs;
     FakeLauncher launcher;
-    const SkinAcceptance with{data.file("option.ini"), program.path(), "/elsewhere/varlotte-dev", dialogs,
-                              launcher};
+    const OptionFile options(data.file("option.ini"));
+    const SkinAcceptance with{options, program.path(), "/elsewhere/varlotte-dev", dialogs, launcher};
 
     // Not a complete folder: one box, nothing stored, nothing started.
     EXPECT_EQ(acceptSkinFolder("Valable: non", skin.path(), with), SkinAcceptResult::Refused);
@@ -108,13 +108,13 @@ TEST(SkinFolder, AcceptingStoresTheFolderThenStartsTheProgramAnew) {
     EXPECT_EQ(dialogs.shown[0].text, "Nom de dossier invalide");
     EXPECT_EQ(dialogs.shown[0].title, "Erreur");
     EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::Ok);
-    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), "");
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.options.path()), "");
     EXPECT_TRUE(launcher.programs().empty());
 
     const std::string programFile = program.path() + kProgramFile;
     launcher.startable = std::vector<std::string>{programFile};
     EXPECT_EQ(acceptSkinFolder("Valable: oui", skin.path(), with), SkinAcceptResult::Restarted);
-    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), skin.path());
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.options.path()), skin.path());
     EXPECT_EQ(launcher.programs(), std::vector<std::string>{programFile});
 
     // Under another name the running program's own file is started instead.
@@ -122,13 +122,13 @@ TEST(SkinFolder, AcceptingStoresTheFolderThenStartsTheProgramAnew) {
     launcher.startable = std::vector<std::string>{"/elsewhere/varlotte-dev"};
     EXPECT_EQ(acceptSkinFolder("Valable: oui", skin.path() + "/", with), SkinAcceptResult::Restarted);
     EXPECT_EQ(launcher.programs(), (std::vector<std::string>{programFile, "/elsewhere/varlotte-dev"}));
-    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), skin.path() + "/");
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.options.path()), skin.path() + "/");
 
     // Nothing starts: the folder stays stored, the user is told and the program goes on.
     launcher.startable = std::vector<std::string>{};
     EXPECT_EQ(acceptSkinFolder("Valable: oui", skin.path(), with), SkinAcceptResult::NotStarted);
     EXPECT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), skin.path());
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.options.path()), skin.path());
 }
 
 TEST(SkinFolder, AFolderThatCannotBeStoredStartsNothing) {
@@ -137,14 +137,15 @@ TEST(SkinFolder, AFolderThatCannotBeStoredStartsNothing) {
     FakeDialogs dialogs;
     FakeLauncher launcher;
     launcher.startable = std::vector<std::string>{data.path() + kProgramFile};
-    const SkinAcceptance with{data.file("option.ini"), data.path(), "", dialogs, launcher};
+    const OptionFile options(data.file("option.ini"));
+    const SkinAcceptance with{options, data.path(), "", dialogs, launcher};
     setIniWriteFailureForTesting(true);
     const SkinAcceptResult result = acceptSkinFolder("Valable: oui", skin.path(), with);
     setIniWriteFailureForTesting(false);
     EXPECT_EQ(result, SkinAcceptResult::NotStored);
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(launcher.programs().empty());
-    EXPECT_EQ(lireini("Typeconex", "Dossier", with.optionIni), "/old");
+    EXPECT_EQ(lireini("Typeconex", "Dossier", with.options.path()), "/old");
 }
 
 }  // namespace

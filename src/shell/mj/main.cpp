@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
+    // A program of its own, started once the counting program has ended: it opens its own door to
+    // "option.ini" for the one setting it stores.
     const vq::InstallReport report = vq::installExecutable(argv[2], argv[3], vq::kPublishedExecutable);
     if (!report.replaced) {
         std::fprintf(stderr, "mj: %s\n", report.message.c_str());

@@ -156,8 +156,12 @@ IconEvent toIconEvent(QSystemTrayIcon::ActivationReason reason) {
 
 }  // namespace
 
-TrayMenu::TrayMenu(const MainState& state, Actions actions, QWidget* parent)
-    : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_guard(probeNotificationArea()) {
+TrayMenu::TrayMenu(const MainState& state, const OptionFile& options, Actions actions, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_options(options),
+      m_actions(std::move(actions)),
+      m_guard(probeNotificationArea()) {
     setObjectName(QStringLiteral("Form4"));
     m_menu = new QMenu(QStringLiteral("Menu"), this);
     m_menu->setObjectName(QStringLiteral("menu"));
@@ -312,7 +316,8 @@ void TrayMenu::openAboutBox() {
 void TrayMenu::quit() {
     if (m_mayQuit && !m_mayQuit())
         return;
-    writeExitState(m_state, m_actions.endedConnectionUnstored && m_actions.endedConnectionUnstored());
+    writeExitState(m_state, m_options,
+                   m_actions.endedConnectionUnstored && m_actions.endedConnectionUnstored());
     m_icon->hide();
     if (m_actions.endProgram) {
         m_actions.endProgram();

@@ -14,6 +14,7 @@
 
 #include "engine/ports.h"
 #include "plans/main_state.h"
+#include "records/option_file.h"
 #include "shell/tray_logic.h"
 
 class QAction;
@@ -33,7 +34,8 @@ public:
         std::function<bool()> endedConnectionUnstored;  // an ended connection still waits to be stored
         std::function<void()> showStatistics;           // opens (or raises) the statistics window
     };
-    TrayMenu(const MainState& state, Actions actions, QWidget* parent = nullptr);
+    // `options`: "option.ini", where the exit stores the plan in use.
+    TrayMenu(const MainState& state, const OptionFile& options, Actions actions, QWidget* parent = nullptr);
     ~TrayMenu() override;
 
     // Puts the icon in the notification area (when the desktop has one).
@@ -73,6 +75,7 @@ private:
     QIcon stateIcon(TrayState state) const;
 
     const MainState& m_state;
+    const OptionFile& m_options;
     Actions m_actions;
     std::function<bool()> m_mayQuit;
     IconGuard m_guard;

@@ -123,7 +123,7 @@ void UpdateWindow::downloadFinished(DownloadOutcome outcome) {
 }
 
 void UpdateWindow::declineForever() {
-    Updater::declineForever(m_deps.state);
+    m_deps.updater.declineForever(m_deps.state);
     hide();
 }
 

@@ -185,7 +185,7 @@ void SkinChooser::entryActivated(QListWidgetItem* item) {
 }
 
 void SkinChooser::accept() {
-    const SkinAcceptance with{m_deps.optionIni, m_deps.programFolder, m_deps.runningProgram, m_deps.dialogs,
+    const SkinAcceptance with{m_deps.options, m_deps.programFolder, m_deps.runningProgram, m_deps.dialogs,
                               m_deps.launcher};
     const SkinAcceptResult result =
         acceptSkinFolder(m_verdict->text().toStdString(), m_path->text().toStdString(), with);

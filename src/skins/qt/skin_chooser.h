@@ -22,7 +22,7 @@ class SkinChooser final : public QWidget {
     Q_OBJECT
 public:
     struct Deps {
-        std::string optionIni;
+        const OptionFile& options;  // where the chosen folder is stored
         std::string programFolder;
         std::string runningProgram;
         Dialogs& dialogs;

@@ -95,7 +95,7 @@ std::string builtinText(const char* name) {
 class SkinFiles {
 public:
     explicit SkinFiles(const SkinPlaces& places)
-        : m_folders(skinFolders(places.optionIni, places.dataFolder, places.programFolder)) {}
+        : m_folders(skinFolders(places.options, places.dataFolder, places.programFolder)) {}
 
     // The skin's picture `name`, null when it is missing or does not decode.
     QPixmap picture(const std::string& name) const {

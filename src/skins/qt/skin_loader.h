@@ -8,12 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "records/option_file.h"
+
 namespace vq {
 
 // Where the skin folder is decided: "Typeconex"/"Dossier" of option.ini, or when that is empty the
 // data folder, then the program folder.
 struct SkinPlaces {
-    std::string optionIni;
+    const OptionFile& options;
     std::string dataFolder;
     std::string programFolder;
 };

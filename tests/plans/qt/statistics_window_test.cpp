@@ -44,7 +44,7 @@ protected:
         skin.setColor(QPalette::WindowText, kInk);
         counter->setPalette(skin);
         opener = std::make_unique<StatisticsOpener>(program->state, program->records, clock, &look);
-        tray = std::make_unique<TrayMenu>(program->state,
+        tray = std::make_unique<TrayMenu>(program->state, program->records.optionFile(),
                                           TrayMenu::Actions{{}, {}, {}, [this] { opener->open(); }});
     }
     void openFromMenu() { tray->menu()->findChild<QAction*>(QStringLiteral("statistiques"))->trigger(); }

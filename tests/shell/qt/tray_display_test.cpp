@@ -86,13 +86,15 @@ TEST(TrayOnDisplay, DISABLED_Child) {
     QWidget mainWindow(nullptr, Qt::FramelessWindowHint);
     mainWindow.resize(200, 100);
     int shown = 0;
-    TrayMenu tray(state, {[&] {
-                              ++shown;
-                              mainWindow.showNormal();
-                          },
-                          [] {},
-                          {},
-                          {}});
+    const OptionFile options(dir.file("option.ini"));
+    TrayMenu tray(state, options,
+                  {[&] {
+                       ++shown;
+                       mainWindow.showNormal();
+                   },
+                   [] {},
+                   {},
+                   {}});
     if (expectTray) {
         ASSERT_TRUE(waitFor([&] { return tray.notificationAreaAvailable(); }, 10000));
     } else {

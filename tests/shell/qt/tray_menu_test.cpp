@@ -36,6 +36,7 @@ class TrayMenuTest : public ::testing::Test {
 protected:
     test::TempDir dir;
     MainState state;
+    const OptionFile options{dir.file("option.ini")};
     QWidget mainWindow;
     int shown = 0;
     int ended = 0;
@@ -45,13 +46,14 @@ protected:
     void SetUp() override {
         state.cheminoption = dir.file("option.ini");
         state.chemintempo = dir.file("tempo.ini");
-        tray = std::make_unique<TrayMenu>(state, TrayMenu::Actions{[this] {
-                                                                       ++shown;
-                                                                       mainWindow.show();
-                                                                   },
-                                                                   [this] { ++ended; },
-                                                                   {},
-                                                                   {}});
+        tray = std::make_unique<TrayMenu>(state, options,
+                                          TrayMenu::Actions{[this] {
+                                                                ++shown;
+                                                                mainWindow.show();
+                                                            },
+                                                            [this] { ++ended; },
+                                                            {},
+                                                            {}});
         tray->setQuitCheck([this] { return confirmQuit(state, dialogs); });
     }
     QAction* entry(const char* name) { return tray->menu()->findChild<QAction*>(QString::fromUtf8(name)); }

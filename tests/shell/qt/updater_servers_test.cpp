@@ -132,6 +132,7 @@ protected:
 
     test::TempDir program, data;
     MainState state;
+    const OptionFile options{data.file("option.ini")};
     test::FakeDialogs dialogs;
     test::FakeLauncher starter;
     std::unique_ptr<Updater> updater;
@@ -160,7 +161,7 @@ protected:
         check.reset();
         updater = std::make_unique<Updater>(
             UpdateAddresses{web, ftp.empty() ? this->ftp() : ftp, "varlotteqyr", "37084216"},
-            VQ_UPDATE_HELPER, folder.empty() ? program.path() : folder, data.path(),
+            VQ_UPDATE_HELPER, folder.empty() ? program.path() : folder, data.path(), options,
             DownloadLimits{8000, 2000, 1 << 20});
         check = std::make_unique<QtUpdateCheck>(
             UpdateWindow::Deps{*updater, state, dialogs, starter, [this] { ++ended; }});

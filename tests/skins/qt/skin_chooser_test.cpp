@@ -25,14 +25,15 @@ using test::writeFile;
 
 TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
     TempDir data, skin;
+    const OptionFile options(data.file("option.ini"));
     for (const char* f : {"fichier1.ini", "fichier2.ini", "image1.bmp", "image2.gif", "image3.GIF"}) {
         writeFile(skin.file(f), "x");
     }
     FakeDialogs dialogs;
     test::FakeLauncher launcher;
     int ended = 0, backToMain = 0;
-    auto* chooser = new SkinChooser(SkinChooser::Deps{data.file("option.ini"), data.path(), "", dialogs,
-                                                      launcher, [&] { ++ended; }, [&] { ++backToMain; }},
+    auto* chooser = new SkinChooser(SkinChooser::Deps{options, data.path(), "", dialogs, launcher,
+                                                      [&] { ++ended; }, [&] { ++backToMain; }},
                                     QString::fromStdString(data.path()));
     QPointer<SkinChooser> guard(chooser);
     auto* verdict = chooser->findChild<QLineEdit*>("Text2");
@@ -65,6 +66,7 @@ TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
 
 TEST(SkinChooser, OpensWhereTheSkinsAreAndTellsAFolderFromOneClick) {
     TempDir data, home;
+    const OptionFile options(data.file("option.ini"));
     std::filesystem::create_directories(home.file("skins/classique"));
     std::filesystem::create_directories(home.file("skins/vide"));
     for (const char* f : {"fichier1.ini", "fichier2.ini", "image1.bmp", "image2.bmp", "image3.bmp"})
@@ -72,23 +74,22 @@ TEST(SkinChooser, OpensWhereTheSkinsAreAndTellsAFolderFromOneClick) {
     writeFile(home.file("skins/vide/fichier1.ini"), "x");
     const std::vector<std::string> homes{data.file("skins"), home.file("skins")};
     // No skin chosen yet: the first folder that holds a complete skin, nothing picked.
-    auto start = chooserStart(data.file("option.ini"), data.path(), data.path(), homes);
+    auto start = chooserStart(options, data.path(), data.path(), homes);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->folder, home.file("skins"));
     EXPECT_EQ(start->picked, "");
-    EXPECT_FALSE(chooserStart(data.file("option.ini"), data.path(), data.path(), {data.file("skins")}));
+    EXPECT_FALSE(chooserStart(options, data.path(), data.path(), {data.file("skins")}));
     // The skin in use: its own folder, picked.
     writeFile(data.file("option.ini"), "[Typeconex]\nDossier=" + home.file("skins/classique") + "/\n");
-    start = chooserStart(data.file("option.ini"), data.path(), data.path(), homes);
+    start = chooserStart(options, data.path(), data.path(), homes);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->folder, home.file("skins"));
     EXPECT_EQ(start->picked, home.file("skins/classique"));
 
     FakeDialogs dialogs;
     test::FakeLauncher launcher;
-    SkinChooser chooser(
-        SkinChooser::Deps{data.file("option.ini"), data.path(), "", dialogs, launcher, {}, {}},
-        QString::fromStdString(start->folder), QString::fromStdString(start->picked));
+    SkinChooser chooser(SkinChooser::Deps{options, data.path(), "", dialogs, launcher, {}, {}},
+                        QString::fromStdString(start->folder), QString::fromStdString(start->picked));
     EXPECT_GE(chooser.width(), 300);
     auto* verdict = chooser.findChild<QLineEdit*>("Text2");
     auto* list = chooser.findChild<QListWidget*>("Dir1");

@@ -103,6 +103,7 @@ struct Windows {
     }
     MainFaces load(const std::string& folder) {
         TempDir data;
+        const OptionFile options(data.file("option.ini"));
         writeFile(data.file("option.ini"), "[Typeconex]\nDossier=" + folder + "\n");
         return lireskin(
             &main,
@@ -110,7 +111,7 @@ struct Windows {
                 ++recordsAsked;
                 return &records;
             },
-            SkinPlaces{data.file("option.ini"), data.path(), data.path()});
+            SkinPlaces{options, data.path(), data.path()});
     }
 };
 
@@ -133,7 +134,8 @@ TEST(SkinLoader, BuiltInLookIsCompleteWithoutAnySkinFile) {
     EXPECT_EQ(w.recordsAsked, 1);  // created once, on first use
 
     // The records window without a face of its own takes the built-in one.
-    applyRecordsFace(&w.records, SkinPlaces{empty.file("option.ini"), empty.path(), empty.path()});
+    const OptionFile options(empty.file("option.ini"));
+    applyRecordsFace(&w.records, SkinPlaces{options, empty.path(), empty.path()});
     EXPECT_FALSE(appliedFace(&w.records).isNull());
     EXPECT_EQ(w.records.size(), appliedFace(&w.records).size());
 }
