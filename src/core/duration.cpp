@@ -131,6 +131,20 @@ int durationMinutes(std::string_view d) {
     return static_cast<int>(readFields(d).m);
 }
 
+bool isDurationText(std::string_view d) {
+    if (d.size() != 8 && d.size() != 9)
+        return false;
+    const std::size_t h = d.size() - 6;
+    return d.substr(0, h).find_first_not_of("0123456789") == std::string_view::npos && d[h] == ':' &&
+           d[h + 3] == ':' && twoDigits(d.substr(h + 1, 2), 59) && twoDigits(d.substr(h + 4, 2), 59);
+}
+
+int compareDurations(std::string_view a, std::string_view b) {
+    const Fields x = readFields(a), y = readFields(b);
+    const long first = x.h * 3600L + x.m * 60L + x.s, second = y.h * 3600L + y.m * 60L + y.s;
+    return first < second ? -1 : (first > second ? 1 : 0);
+}
+
 bool isTypedDurationValid(std::string_view x) {
     // Every rule is applied; a field with a sign or blanks is not a number here.
     bool ok = x.size() == 8;

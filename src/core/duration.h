@@ -26,6 +26,12 @@ std::string durationFromSeconds(std::int64_t seconds);
 // number of hour digits; nothing for anything else (exports and sums that must not guess).
 std::optional<std::int64_t> durationSeconds(std::string_view d);
 
+// True for "hh:mm:ss" or "hhh:mm:ss" with digits only and minutes and seconds up to 59: a duration
+// the counter can trust.
+bool isDurationText(std::string_view d);
+// Compares two duration texts by value (negative, zero, positive); both must be duration texts.
+int compareDurations(std::string_view a, std::string_view b);
+
 // True when x is a duration a user may type: "hh:mm:ss", hours up to 99, minutes and seconds up to 59.
 bool isTypedDurationValid(std::string_view x);
 // The check of a typed duration: 1 when valid; else shows the "Error" message and returns 0.

@@ -6,7 +6,6 @@
 
 #include "core/duration.h"
 #include "core/numbers.h"
-#include "engine/counting.h"
 #include "records/option_file.h"
 
 namespace vq {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/duration.h"
 #include "core/numbers.h"
-#include "engine/counting.h"
 #include "engine/engine.h"
 #include "engine/tempo_file.h"
 

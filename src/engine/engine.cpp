@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "core/duration.h"
 #include "core/numbers.h"
 #include "core/utf8.h"
-#include "engine/counting.h"
 #include "engine/tempo_file.h"
 #include "plans/day_progress.h"
 #include "records/record_editor.h"

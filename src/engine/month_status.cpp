@@ -7,7 +7,6 @@
 
 #include "core/duration.h"
 #include "core/numbers.h"
-#include "engine/counting.h"
 #include "engine/tempo_file.h"
 #include "records/option_file.h"
 

@@ -6,10 +6,10 @@
 #include "core/duration.h"
 #include "core/numbers.h"
 #include "core/price.h"
-#include "engine/counting.h"
 #include "engine/engine.h"
 #include "engine/tempo_file.h"
 #include "plans/day_progress.h"
+#include "plans/free_period.h"
 
 namespace vq {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/dates.h"
-#include "plans/day_progress.h"
+#include "plans/free_period.h"
 
 namespace vq {
 
