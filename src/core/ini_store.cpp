@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/blanks.h"
 #include "core/ini_fs.h"
 #include "core/ini_text.h"
 #include "core/utf8.h"
@@ -327,8 +328,7 @@ std::string Store::read(std::string_view section, std::string_view key, const st
     std::shared_ptr<const ini::Document> doc = parsed(path);
     if (!doc)
         return {};
-    const std::string* v =
-        doc->find(ini::foldName(ini::trimBlanks(section)), ini::foldName(ini::trimBlanks(key)));
+    const std::string* v = doc->find(ini::foldName(trimBlanks(section)), ini::foldName(trimBlanks(key)));
     return v ? *v : std::string();
 }
 
@@ -337,7 +337,7 @@ std::vector<std::pair<std::string, std::string>> Store::readSection(std::string_
     std::shared_ptr<const ini::Document> doc = parsed(path);
     if (!doc)
         return {};
-    return doc->entries(ini::foldName(ini::trimBlanks(section)), whole);
+    return doc->entries(ini::foldName(trimBlanks(section)), whole);
 }
 
 bool Store::write(const std::string& path, const std::vector<ini::Write>& writes, std::int64_t flushEveryNs) {
@@ -475,7 +475,7 @@ std::vector<std::string> lireiniKeys(std::string_view section, const std::string
     Store& s = store();
     std::lock_guard lock(s.mutex);
     std::shared_ptr<const ini::Document> doc = s.snapshot(path);
-    return doc ? doc->keyNames(ini::foldName(ini::trimBlanks(section))) : std::vector<std::string>{};
+    return doc ? doc->keyNames(ini::foldName(trimBlanks(section))) : std::vector<std::string>{};
 }
 
 std::string lireiniKeySpelling(std::string_view section, std::string_view key, const std::string& path) {
@@ -487,7 +487,7 @@ std::string lireiniKeySpelling(std::string_view section, std::string_view key, c
     }
     if (!doc)
         return {};
-    return doc->spelling(ini::foldName(ini::trimBlanks(section)), ini::foldName(ini::trimBlanks(key)))
+    return doc->spelling(ini::foldName(trimBlanks(section)), ini::foldName(trimBlanks(key)))
         .value_or(std::string());
 }
 
@@ -514,13 +514,13 @@ bool ecrireini(std::string_view section, std::string_view key, std::string_view 
 bool iniNamesStorable(std::string_view section, std::string_view key) {
     if (hasBreakOrNul(section) || section.find(']') != std::string_view::npos || !utf8::isValid(section))
         return false;
-    std::string_view k = ini::trimBlanks(key);
+    std::string_view k = trimBlanks(key);
     return !k.empty() && !hasBreakOrNul(k) && k.find('=') == std::string_view::npos && k.front() != ';' &&
            k.front() != '[' && utf8::isValid(k);
 }
 
 bool iniValueStorable(std::string_view value) {
-    if (!valueWritable(value) || ini::trimBlanks(value).size() != value.size())
+    if (!valueWritable(value) || trimBlanks(value).size() != value.size())
         return false;
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/blanks.h"
 #include "core/utf8.h"
 
 namespace vq::ini {
@@ -16,14 +17,6 @@ constexpr char32_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// What the reading rules drop around a line, a name and a value: the end-of-file character 0x1A of
-// old editors too.
-constexpr std::string_view kBlanks = " \t\v\f\r\x1A";
-
-bool isBlank(char c) {
-    return kBlanks.find(c) != std::string_view::npos;
-}
 
 bool isEol(char c) {
     return c == '\r' || c == '\n';
@@ -106,14 +99,6 @@ std::string foldName(std::string_view s) {
         }
     }
     return out;
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 std::string cp1252ToUtf8(std::string_view bytes) {

@@ -19,9 +19,6 @@ inline constexpr std::size_t kMaxValueChars = 254;
 // The case-blind form of a UTF-8 name: ASCII and Latin-1 letters (and the other letters of
 // Windows-1252: Œ, Š, Ž, Ÿ) folded to lower case; every other byte kept.
 std::string foldName(std::string_view utf8);
-// Without the blanks that the reading rules drop: space, tab, vertical tab, form feed, carriage
-// return and the end-of-file character 0x1A.
-std::string_view trimBlanks(std::string_view s);
 std::string cp1252ToUtf8(std::string_view bytes);
 // Every line that is not UTF-8 converted from Windows-1252, the others kept: the file as it reads
 // (a leading UTF-8 byte-order mark kept too).

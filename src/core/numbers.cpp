@@ -4,18 +4,9 @@
 #include <cmath>
 #include <locale>
 
+#include "core/blanks.h"
+
 namespace vq {
-namespace {
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
 
 std::optional<double> parseDecimal(std::string_view text) {
     std::string_view s = trimBlanks(text);

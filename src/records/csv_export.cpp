@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "core/blanks.h"
 #include "core/dates.h"
 #include "core/duration.h"
 #include "core/ini_fs.h"
@@ -94,7 +95,7 @@ std::optional<CsvSelection> selectionOf(const std::string& line) {
     std::optional<Date> d = parseDateText(fields[2]);
     if (!d)
         return std::nullopt;
-    return CsvSelection{std::string(ini::trimBlanks(fields[3])), YearMonth{d->year, d->month}};
+    return CsvSelection{std::string(trimBlanks(fields[3])), YearMonth{d->year, d->month}};
 }
 
 std::string recordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection) {
@@ -111,7 +112,7 @@ std::string recordsCsv(const std::vector<std::string>& lines, const CsvSelection
         out += ',';
         appendField(out, isoStart(fields[2], fields[1]));
         out += ',';
-        appendField(out, ini::trimBlanks(fields[3]));
+        appendField(out, trimBlanks(fields[3]));
         out += kCrLf;
     }
     return out;

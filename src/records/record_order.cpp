@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "core/blanks.h"
 #include "core/dates.h"
 #include "core/ini_text.h"
 #include "records/record_store.h"
@@ -19,9 +20,9 @@ std::vector<std::size_t> dateOrder(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         const std::vector<std::string> fields = splitRecordLine(line);
         const std::optional<Date> date =
-            fields.size() > 2 ? parseDateText(ini::trimBlanks(fields[2])) : std::nullopt;
+            fields.size() > 2 ? parseDateText(trimBlanks(fields[2])) : std::nullopt;
         const std::optional<TimeOfDay> time =
-            fields.size() > 1 ? parseTimeText(ini::trimBlanks(fields[1])) : std::nullopt;
+            fields.size() > 1 ? parseTimeText(trimBlanks(fields[1])) : std::nullopt;
         keys.emplace_back(date.has_value(), date.value_or(Date{}), time.value_or(TimeOfDay{}));
     }
     std::vector<std::size_t> order(lines.size());

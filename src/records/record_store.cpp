@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/blanks.h"
 #include "core/ini_text.h"
 #include "core/numbers.h"
 #include "core/utf8.h"
@@ -60,14 +61,14 @@ std::string storableLine(const std::string& line) {
         if (c == '\r' || c == '\n')
             c = ' ';
     }
-    s = std::string(ini::trimBlanks(s));
+    s = std::string(trimBlanks(s));
     return !s.empty() && OptionFile::valueStorable(s) ? s : std::string{};
 }
 
 }  // namespace
 
 bool samePlan(std::string_view a, std::string_view b) {
-    return ini::foldName(ini::trimBlanks(a)) == ini::foldName(ini::trimBlanks(b));
+    return ini::foldName(trimBlanks(a)) == ini::foldName(trimBlanks(b));
 }
 
 std::optional<long long> RecordStore::storedCount() const {
@@ -75,7 +76,7 @@ std::optional<long long> RecordStore::storedCount() const {
 }
 
 bool RecordStore::keepsWhole(const std::string& line) {
-    return !line.empty() && storableLine(line) == ini::trimBlanks(line);
+    return !line.empty() && storableLine(line) == trimBlanks(line);
 }
 
 std::string makeRecordLine(std::string_view duration, std::string_view startTime, std::string_view date,

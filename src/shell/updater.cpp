@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/blanks.h"
 #include "engine/tempo_file.h"
 #include "records/option_file.h"
 #include "shell/update_addresses.h"
@@ -16,17 +17,6 @@
 namespace vq {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
-    while (!s.empty() && blank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 bool isHex(std::string_view s, std::size_t size) {
     if (s.size() != size) {
@@ -55,7 +45,7 @@ std::string lowered(std::string_view s) {
 
 // The first word of a line, without blanks around it.
 std::string_view firstWord(std::string_view line) {
-    line = trimmed(line);
+    line = trimBlanks(line);
     return line.substr(0, line.find_first_of(" \t"));
 }
 
@@ -106,7 +96,7 @@ VersionFile parseVersionFile(std::string_view content) {
         }
         content.remove_prefix(end + 1);
     }
-    file.versionText = std::string(trimmed(lines[0]));
+    file.versionText = std::string(trimBlanks(lines[0]));
     // The second line may be in the "digest  file-name" form that checksum tools print.
     if (lines.size() > 1 && isHex(firstWord(lines[1]), 64)) {
         file.digest = lowered(firstWord(lines[1]));
@@ -160,9 +150,10 @@ DownloadLimits tighterLimits(const DownloadLimits& given) {
 
 HelperLine readHelperLine(std::string_view line) {
     HelperLine read;
-    line = trimmed(line);
+    // A line as the helper prints it ends with its line end.
+    line = trimBlanks(line.substr(0, line.find_last_not_of('\n') + 1));
     const std::string_view word = firstWord(line);
-    std::string_view rest = trimmed(line.substr(word.size()));
+    std::string_view rest = trimBlanks(line.substr(word.size()));
     if (word == "state") {
         int number = 0;
         const auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
@@ -172,7 +163,7 @@ HelperLine readHelperLine(std::string_view line) {
         }
     } else if (word == "offer") {
         const std::string_view version = firstWord(rest);
-        const std::string_view signature = trimmed(rest.substr(version.size()));
+        const std::string_view signature = trimBlanks(rest.substr(version.size()));
         if (!version.empty() && isHex(signature, 128)) {
             read.kind = HelperLine::Kind::Offer;
             read.offer.versionText = std::string(version);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/blanks.h"
 #include "core/ini_store.h"
 #include "core/numbers.h"
 
@@ -105,17 +106,6 @@ private:
     std::vector<LayoutStep> m_steps;
 };
 
-std::string_view trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 std::string lowerAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
@@ -143,14 +133,15 @@ LayoutSource layoutText(std::string text) {
     Keys* section = nullptr;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
-        const std::string_view line = trimmed(rest.substr(0, end));
+        const std::string_view line = trimBlanks(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            section = &(*values)[lowerAscii(trimmed(line.substr(1, line.size() - 2)))];
+            section = &(*values)[lowerAscii(trimBlanks(line.substr(1, line.size() - 2)))];
         } else if (section) {
             const std::size_t eq = line.find('=');
             if (eq != std::string_view::npos)
-                section->try_emplace(lowerAscii(trimmed(line.substr(0, eq))), trimmed(line.substr(eq + 1)));
+                section->try_emplace(lowerAscii(trimBlanks(line.substr(0, eq))),
+                                     trimBlanks(line.substr(eq + 1)));
         }
     }
     return [values]() -> LayoutValues {

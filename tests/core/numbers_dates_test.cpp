@@ -16,6 +16,8 @@ TEST(Numbers, ReadsEitherSeparatorAndNothingElse) {
     EXPECT_DOUBLE_EQ(*parseDecimal("3,5"), 3.5);
     EXPECT_DOUBLE_EQ(*parseDecimal("3.5"), 3.5);
     EXPECT_DOUBLE_EQ(*parseDecimal(" -0,02\t"), -0.02);
+    // The blanks the INI store drops around a value too.
+    EXPECT_DOUBLE_EQ(parseDecimal("\v0,5\f\r\x1A").value_or(-1), 0.5);
     EXPECT_DOUBLE_EQ(*parseDecimal("20"), 20.0);
     EXPECT_DOUBLE_EQ(*parseDecimal(",5"), 0.5);
     for (const char* bad : {"", " ", ",", "-", "abc", "3,5,1", "3.5.1", "1e5", "3 5", "0x10", "inf", "nan"})

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/blanks.h"
 #include "core/ini_store.h"
 #include "core/ini_text.h"
 #include "fuzz_support.h"
@@ -36,7 +37,7 @@ std::vector<std::string> splitInput(const std::string& s) {
 std::vector<std::pair<std::string, std::string>> othersOf(const std::string& section, const std::string& key,
                                                           const std::string& path) {
     auto entries = vq::lireiniSection(section, path);
-    const std::string folded = vq::ini::foldName(vq::ini::trimBlanks(key));
+    const std::string folded = vq::ini::foldName(vq::trimBlanks(key));
     std::erase_if(entries, [&](const auto& e) { return e.first == folded; });
     std::sort(entries.begin(), entries.end());
     return entries;
