@@ -10,8 +10,6 @@
 namespace vq {
 namespace {
 
-constexpr DWORD kMaxProfiles = 11;
-
 // Windows names are UTF-16; the program keeps every text in UTF-8.
 std::string utf8(const wchar_t* text) {
     int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);

@@ -14,8 +14,6 @@
 namespace vq {
 namespace {
 
-constexpr std::size_t kMaxProfiles = 11;
-
 const char* const kOptionUnwritable =
     "Impossible d'écrire dans « option.ini » (disque plein ou fichier protégé). Le comptage continue : "
     "les connexions terminées attendent et y seront enregistrées dès que l'écriture sera possible.";
@@ -77,7 +75,7 @@ void Engine::formLoad() {
     written(options().setSetting(Setting::LastStart, dateTimeText(m_deps.clock.today(), m_deps.clock.now())),
             "the start date", s.cheminoption);
 
-    s.timer2Interval = 900;
+    s.timer2Interval = kTickIntervalMs;
     s.timer1Interval = 0;
     if (m_deps.tray)
         m_deps.tray->setTip(trayTipText());

@@ -85,7 +85,7 @@ void Engine::timer2Tick() {
         bool opened = s.etatconnexion == "1";
         if (opened)
             openConnection(t);
-        s.timer1Interval = 930;
+        s.timer1Interval = kCheckpointIntervalMs;
         s.ouinon = "2";
         price();
         if (opened) {

@@ -7,6 +7,10 @@
 
 namespace vq {
 
+// The tick's interval (`Timer2`) and the crash-state writer's (`Timer1`), in milliseconds.
+inline constexpr int kTickIntervalMs = 900;
+inline constexpr int kCheckpointIntervalMs = 930;
+
 struct MainState {
     // Plan box `connect`: its text and its list (the dial-up profile names).
     std::string planName;
@@ -57,9 +61,10 @@ struct MainState {
     std::string nomconnexion;
     int sansquestion = 0;
 
-    // `Timer1` interval in milliseconds: 930 while a connection is counted, 0 otherwise.
+    // `Timer1` interval in milliseconds: kCheckpointIntervalMs while a connection is counted, 0
+    // otherwise.
     int timer1Interval = 0;
-    // `Timer2` interval: 0 until start-up has finished, then 900.
+    // `Timer2` interval: 0 until start-up has finished, then kTickIntervalMs.
     int timer2Interval = 0;
 };
 

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -40,21 +39,8 @@ const QString kConnectionIface = QStringLiteral("org.freedesktop.NetworkManager.
 const QString kPropertiesIface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
 
-constexpr unsigned kConnectedSite = 60;
-constexpr unsigned kConnectedGlobal = 70;
-constexpr int kMeteredYes = 1;
-constexpr unsigned kMeteredGuessYes = 3;
-constexpr std::size_t kMaxProfiles = 11;
 // A NetworkManager that did not answer is asked again after this long; meanwhile the routes answer.
 constexpr int kRetryMs = 10000;
-
-// Connection kinds billed by time or volume as a rule.
-bool billedKind(const QString& type) {
-    static const std::array<QString, 5> kinds{QStringLiteral("gsm"), QStringLiteral("cdma"),
-                                              QStringLiteral("pppoe"), QStringLiteral("adsl"),
-                                              QStringLiteral("bluetooth")};
-    return std::find(kinds.begin(), kinds.end(), type) != kinds.end();
-}
 
 // Unwraps what a property or a reply argument holds: a variant, or a structure still to read.
 QVariant unwrap(const QVariant& v) {
@@ -99,8 +85,7 @@ std::optional<QVariantMap> profileOf(const QDBusMessage& reply) {
 }
 
 bool meteredDevice(const QVariant& v) {
-    const unsigned m = v.toUInt();
-    return m == kMeteredYes || m == kMeteredGuessYes;
+    return nm::meteredDevice(v.toUInt());
 }
 
 // The properties a PropertiesChanged signal carries, in the standard form (interface, changes,
@@ -265,7 +250,8 @@ void NetworkManagerSource::readPrimaryProfile() {
         [this, read = m_primaryRead](const QDBusMessage& reply) {
             std::optional<QVariantMap> profile = profileOf(reply);
             if (read == m_primaryRead && profile)
-                m_primary.profileMetered = profile->value(QStringLiteral("metered")).toInt() == kMeteredYes;
+                m_primary.profileMetered =
+                    nm::meteredProfile(profile->value(QStringLiteral("metered")).toInt());
         });
 }
 
@@ -284,8 +270,10 @@ void NetworkManagerSource::readProfiles() {
                 for (const std::optional<QVariantMap>& profile : *found) {
                     if (names.size() == kMaxProfiles)
                         break;
-                    if (profile && (billedKind(profile->value(QStringLiteral("type")).toString()) ||
-                                    profile->value(QStringLiteral("metered")).toInt() == kMeteredYes))
+                    if (profile &&
+                        billedConnection(
+                            profile->value(QStringLiteral("type")).toString().toStdString(),
+                            nm::meteredProfile(profile->value(QStringLiteral("metered")).toInt()), false))
                         names.push_back(profile->value(QStringLiteral("id")).toString().toStdString());
                 }
                 if (names != m_profiles) {
@@ -358,9 +346,10 @@ void NetworkManagerSource::profileSignal(const QDBusMessage& message) {
 void NetworkManagerSource::publish() {
     if (m_held > 0)
         return;
-    m_connected = m_state == kConnectedSite || m_state == kConnectedGlobal;
-    const bool billed = !noObject(m_primary.path) &&
-                        (billedKind(m_primary.type) || m_primary.profileMetered ||
+    m_connected = nm::connectedState(m_state);
+    const bool billed =
+        !noObject(m_primary.path) &&
+        billedConnection(m_primary.type.toStdString(), m_primary.profileMetered,
                          std::any_of(m_primary.meteredDevices.cbegin(), m_primary.meteredDevices.cend(),
                                      [](bool metered) { return metered; }));
     m_name = billed ? m_primary.id.toStdString() : std::string();

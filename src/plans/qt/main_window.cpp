@@ -394,7 +394,7 @@ void MainWindow::refresh() {
 void MainWindow::formLoad() {
     m_engine.formLoad();
     refresh();
-    m_timer2->start(m_state.timer2Interval > 0 ? m_state.timer2Interval : kTimer2Interval);
+    m_timer2->start(m_state.timer2Interval > 0 ? m_state.timer2Interval : kTickIntervalMs);
     syncTimer1();
     // The month-start questions come once the counting runs: while one waits for an answer (a start
     // at login with nobody there) the ticks go on in its event loop.

@@ -45,8 +45,6 @@ public:
     // The "Options" button: switches between the compact and the options view.
     void toggleView();
 
-    static constexpr int kTimer2Interval = 900;
-
 signals:
     void reduceRequested();      // "Réduire"
     void recordsRequested();     // "Modifier les connexions"
