@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/qt/message_box_dialogs.h"
 #include "core/qt/qt_log.h"
+#include "core/version.h"
 #include "engine/allowance_alerts.h"
 #include "engine/engine.h"
 #include "engine/qt/connection_source_dbus.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(kAppName));
     QApplication::setApplicationDisplayName(QString::fromUtf8(vq::kAppTitle));
+    QApplication::setApplicationVersion(QString::fromUtf8(vq::programVersion()));
+    // The desktop entry's id: the desktop finds the windows' entry (Wayland's app id) and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("fr.varlotte_qyr.varlotte"));
 
     // ---- Folders ----------------------------------------------------------------------------
     const QString programFolder = QCoreApplication::applicationDirPath();

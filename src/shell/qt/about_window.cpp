@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "core/version.h"
 #include "shell/update_addresses.h"
 
 namespace vq {
@@ -67,7 +68,7 @@ AboutBox::AboutBox(std::function<void()> showMainWindow, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     addLabel(this, "Label3", QStringLiteral("Varlotte Qyr"), 840, 120, 12);
-    addLabel(this, "Label4", QStringLiteral("v 3.23"), 2880, 240);
+    addLabel(this, "Label4", QStringLiteral("v ") + QString::fromUtf8(programVersion()), 2880, 240);
     addLabel(this, "Label2", QStringLiteral("Créé par Ondine Marsac"), 600, 600);
     addLabel(this, "Label6", QString::fromUtf8(kAuthorMail), 600, 840);
     addLabel(this, "Label1", QStringLiteral("Aide, skins et info sur :"), 360, 1080);
