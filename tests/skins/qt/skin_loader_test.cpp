@@ -110,6 +110,24 @@ struct Windows {
     }
 };
 
+// Also run on a scaled screen (QT_SCALE_FACTOR=2, device pixel ratio 2) by the test command.
+TEST(Face, ShapeFollowsThePicturesLogicalSize) {
+    QWidget window;
+    if (qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2) {
+        EXPECT_EQ(window.devicePixelRatioF(), 2.0);
+    }
+    // A picture for a scaled screen: twice the pixels of its logical size (6 x 4).
+    QImage sharp = shape(12, 8, QRect(2, 2, 6, 4));
+    for (const QPoint p : {QPoint(10, 0), QPoint(11, 0), QPoint(10, 1), QPoint(11, 1)}) {
+        sharp.setPixelColor(p, QColor(1, 2, 3));
+    }
+    sharp.setDevicePixelRatio(2);
+    const QRegion expected = QRegion(1, 1, 3, 2) + QRegion(5, 0, 1, 1);
+    EXPECT_EQ(faceRegion(sharp), expected);
+    applyFace(&window, QPixmap::fromImage(sharp));
+    EXPECT_EQ(window.mask(), expected);
+}
+
 TEST(SkinLoader, BuiltInLookIsCompleteWithoutAnySkinFile) {
     TempDir empty;
     Windows w;
