@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The program's windows on a desktop: usage desktop_e2e.py <program> status_notifier|no_area|notifications
 
-  status_notifier  a notification area of the D-Bus kind: a click on the icon brings back the main
-                   window that "Réduire" or the window manager put away; the about box and the skin
+  status_notifier  a notification area of the D-Bus kind: the icon exports its menu; a click on the
+                   icon brings back the main window that "Réduire" or the window manager put away; the about box and the skin
                    chooser closed by the window manager bring the main window back;
   no_area          no notification area and no notification service: the skin chooser closed by the
                    window manager brings the main window back, and the main window closed by it stays
@@ -45,6 +45,9 @@ def closed_by_window_manager(s, pid, wid, button, width):
 
 
 def scenario_status_notifier(s, pid, wid):
+    menu = wait_for("the icon's menu", s.icon_menu)
+    if menu != ["Ouvrir", "Statistiques", "Lancer à l'ouverture de session", "Aide", "Concepteur", "Quitter"]:
+        raise Failure(f"unexpected menu on the bus: {menu}")
     s.click(wid, REDUCE_AT)
     wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
     s.activate_icon()

@@ -112,9 +112,9 @@ class Session:
 
     # ---- infrastructure -------------------------------------------------------------------------
 
-    def _bus(self, name):
+    def _bus(self, name, config=None):
         p = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--print-address=1",
+            ["dbus-daemon", f"--config-file={config}" if config else "--session", "--nofork", "--print-address=1",
              f"--address=unix:path={os.path.join(self.tmp, name)}"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.procs.append(p)
@@ -139,7 +139,14 @@ class Session:
         import dbus
 
         self.system_address = self._bus("system_bus")
-        self.session_address = self._bus("session_bus")
+        # The session bus starts the services of its own folder on demand, as a desktop's does.
+        self.services = os.path.join(self.tmp, "services")
+        os.makedirs(self.services)
+        config = os.path.join(self.tmp, "session.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("<busconfig><include>/usr/share/dbus-1/session.conf</include>"
+                    f"<servicedir>{self.services}</servicedir></busconfig>\n")
+        self.session_address = self._bus("session_bus", config)
         self.display = self._display()
         home = os.path.join(self.tmp, "home")
         os.makedirs(home)
@@ -248,8 +255,8 @@ class Session:
         finally:
             d.close()
 
-    def activate_icon(self):
-        """A click on the program's icon, as the D-Bus notification area reports it."""
+    def _icon_item(self):
+        """The program's StatusNotifierItem object, as the D-Bus notification area finds it."""
         import dbus
 
         calls = wait_for("the program's icon to register",
@@ -262,24 +269,51 @@ class Session:
             name = next(n for n in bus.ListNames()
                         if n.startswith(":") and bus.GetConnectionUnixProcessID(n) == self.program.pid)
             path = item
-        self.session_bus.get_object(name, path).Activate(dbus.Int32(0), dbus.Int32(0),
-                                                          dbus_interface="org.kde.StatusNotifierItem")
+        return self.session_bus.get_object(name, path)
 
-    def notification_service(self):
-        """The desktop's notification service on the session bus; notifications() reads back what the
-        program sent to it."""
+    def activate_icon(self):
+        """A click on the program's icon, as the D-Bus notification area reports it."""
         import dbus
 
-        p = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template", "notification_daemon"],
-                             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(p)
+        self._icon_item().Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface="org.kde.StatusNotifierItem")
+
+    def icon_menu(self):
+        """The labels of the menu that the program's icon exports (com.canonical.dbusmenu), in order."""
+        import dbus
+
+        item = self._icon_item()
+        path = item.Get("org.kde.StatusNotifierItem", "Menu", dbus_interface="org.freedesktop.DBus.Properties")
+        menu = self.session_bus.get_object(item.bus_name, path)
+        _, (_, _, children) = menu.GetLayout(dbus.Int32(0), dbus.Int32(-1), dbus.Array(["label"], signature="s"),
+                                             dbus_interface="com.canonical.dbusmenu")
+        return [str(child[1].get("label", "")) for child in children]
+
+    def notification_service(self):
+        """The desktop's notification service, which the session bus starts when it is first called;
+        notifications() reads back what the program sent to it."""
+        import dbus
+
+        script = os.path.join(self.services, "notifications.sh")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\necho $$ > {self.services}/notifications.pid\n"
+                    "export DBUS_SESSION_BUS_ADDRESS=\"$DBUS_STARTER_ADDRESS\"\n"
+                    "exec /usr/bin/python3 -m dbusmock --session --template notification_daemon\n")
+        os.chmod(script, 0o755)
+        with open(os.path.join(self.services, "notifications.service"), "w", encoding="utf-8") as f:
+            f.write(f"[D-BUS Service]\nName={NOTIFICATIONS}\nExec={script}\n")
         self.session_bus = dbus.bus.BusConnection(self.session_address)
-        wait_for("the notification service", lambda: self.session_bus.name_has_owner(NOTIFICATIONS))
-        self.notifier = dbus.Interface(self.session_bus.get_object(NOTIFICATIONS, "/org/freedesktop/Notifications"),
-                                       "org.freedesktop.DBus.Mock")
+        self.notifier = None
 
     def notifications(self):
-        """(summary, body) of each notification received so far, in order."""
+        """(summary, body) of each notification received so far, in order; none before the bus started
+        the service."""
+        import dbus
+
+        if self.notifier is None:
+            if not self.session_bus.name_has_owner(NOTIFICATIONS):
+                return []
+            self.notifier = dbus.Interface(self.session_bus.get_object(NOTIFICATIONS, "/org/freedesktop/Notifications"),
+                                           "org.freedesktop.DBus.Mock")
         return [(str(args[3]), str(args[4])) for _, args in self.notifier.GetMethodCalls("Notify")]
 
     def x(self, *args):
@@ -368,6 +402,11 @@ class Session:
 
     def close(self):
         self.kill()
+        try:  # a service the session bus started
+            with open(os.path.join(self.services, "notifications.pid"), encoding="utf-8") as f:
+                os.kill(int(f.read()), signal.SIGTERM)
+        except (AttributeError, OSError, ValueError):
+            pass
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.terminate()

@@ -1,7 +1,6 @@
 #include "shell/qt/notification_tray.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -201,6 +200,9 @@ TrayMenu::TrayMenu(const MainState& state, Actions actions, QWidget* parent)
     connect(quitAction, &QAction::triggered, this, &TrayMenu::quit);
 
     m_icon = new QSystemTrayIcon(programIcon(), this);
+    // The toolkit's menu: an X11 notification area pops it up on a right click, a D-Bus one shows it
+    // as the icon's own menu (which it could not do with a pop-up of the program's).
+    m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { onIconEvent(toIconEvent(reason)); });
 }
@@ -285,9 +287,6 @@ void TrayMenu::onIconEvent(IconEvent event) {
             if (m_actions.showMainWindow) {
                 m_actions.showMainWindow();
             }
-            break;
-        case IconAction::PopUpMenu:
-            m_menu->exec(QCursor::pos(), m_open);
             break;
     }
     m_guard.finish();
