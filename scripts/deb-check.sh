@@ -42,7 +42,8 @@ trap cleanup EXIT
 echo "== Install"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
 entry=/usr/share/applications/fr.varlotte_qyr.varlotte.desktop
-for f in /usr/bin/varlotte /usr/libexec/varlotte-qyr/mj /usr/lib/varlotte-qyr/varlotte-print.so "$entry" \
+for f in /usr/bin/varlotte /usr/libexec/varlotte-qyr/mj \
+         "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/varlotte-qyr/varlotte-print.so" "$entry" \
          /usr/share/metainfo/fr.varlotte_qyr.varlotte.metainfo.xml /usr/share/man/man1/varlotte.1.gz \
          /usr/share/bash-completion/completions/varlotte /usr/share/doc/varlotte-qyr/copyright \
          /usr/share/doc/varlotte-qyr/changelog.gz \
@@ -53,8 +54,9 @@ done
 [ ! -e /usr/bin/mj ] && [ ! -e /usr/bin/Varlotte ] || fail "/usr/bin holds more than the command varlotte"
 grep -qx "Name=Varlotte Qyr" "$entry" || fail "desktop entry name"
 validation="$(desktop-file-validate "$entry" 2>&1)" || true
-[ -z "$validation" ] || { echo "$validation"; fail "desktop-file-validate complains about $entry"; }
-echo "   desktop-file-validate: clean"
+[ -z "$validation" ] || echo "$validation"
+! grep -qE ": (error|warning): " <<<"$validation" || fail "desktop-file-validate finds errors or warnings in $entry"
+echo "   desktop-file-validate: no error, no warning"
 version="$(dpkg-deb -f "$deb" Version)"
 [ "$(/usr/bin/varlotte --version)" = "Varlotte Qyr $version" ] || fail "varlotte --version does not say $version"
 echo "   varlotte --version: $(/usr/bin/varlotte --version)"

@@ -174,6 +174,10 @@ int main(int argc, char** argv) {
         recordsWindow.raise();
         recordsWindow.activateWindow();
     });
+    // A notification area that appears after the start takes the icon, and the window leaves the task
+    // list as it would have at the start.
+    QObject::connect(&tray, &vq::TrayMenu::notificationAreaChanged, &mainWindow,
+                     [&] { tray.applyTaskListPolicy(&mainWindow); });
     // "Réduire" hides to the notification icon, or minimises when the desktop has none.
     QObject::connect(&mainWindow, &vq::MainWindow::reduceRequested, &mainWindow,
                      [&] { tray.reduce(&mainWindow); });

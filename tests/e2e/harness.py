@@ -210,7 +210,8 @@ class Session:
 
     def status_notifier_watcher(self):
         """A notification area of the D-Bus kind: a StatusNotifierWatcher on the session bus saying that
-        a host shows the icons. Start it before the program, which looks for it once."""
+        a host shows the icons. Started before the program, the icon goes there at once; started later,
+        when the watcher says that a host registered."""
         import dbus
 
         p = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", WATCHER, "/StatusNotifierWatcher",
@@ -283,6 +284,8 @@ class Session:
 
         item = self._icon_item()
         path = item.Get("org.kde.StatusNotifierItem", "Menu", dbus_interface="org.freedesktop.DBus.Properties")
+        if path == "/NO_DBUSMENU":  # what Qt exports for an icon without a menu of the toolkit's
+            return []
         menu = self.session_bus.get_object(item.bus_name, path)
         _, (_, _, children) = menu.GetLayout(dbus.Int32(0), dbus.Int32(-1), dbus.Array(["label"], signature="s"),
                                              dbus_interface="com.canonical.dbusmenu")
