@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@
 #include "engine/allowance_alerts.h"
 #include "engine/engine.h"
 #include "engine/qt/connection_source_dbus.h"
+#include "engine/tempo_file.h"
 #include "plans/main_state.h"
 #include "plans/plan_actions.h"
 #include "plans/qt/main_window.h"
 #include "plans/qt/on_demand_printer.h"
 #include "plans/qt/statistics_window.h"
+#include "records/option_file.h"
 #include "records/qt/records_window.h"
 #include "records/record_editor.h"
 #include "records/record_store.h"
@@ -33,6 +36,7 @@
 #include "shell/qt/process_launcher_qt.h"
 #include "shell/qt/single_instance.h"
 #include "shell/qt/update_check_qt.h"
+#include "shell/qt/web_site.h"
 #include "shell/tray_logic.h"
 #include "shell/update_addresses.h"
 #include "shell/updater.h"
@@ -45,13 +49,16 @@ namespace {
 
 constexpr const char* kAppName = "Varlotte";
 
-// The program folder when it can be written; else the user's application-data folder (an
-// installed copy under /usr). The counting copy tries a write and creates the folder when missing;
-// the command line, which writes nothing, asks the system for the permission and creates nothing.
+// The program folder when it holds the data files or this user may write there; else the user's
+// application-data folder (an installed copy under /usr). The choice goes by permission, never by a
+// trial write: a disk that is full at the start must not move the data to an empty folder (the
+// writes that fail are told and retried). The counting copy creates the application-data folder
+// when missing; the command line, which writes nothing, creates nothing.
 QString chooseDataFolder(const QString& programFolder, bool forCounting) {
-    const bool writable =
-        forCounting ? vq::folderWritable(programFolder.toStdString()) : QFileInfo(programFolder).isWritable();
-    if (writable)
+    const QDir program(programFolder);
+    const bool holdsData =
+        !program.entryList({QString::fromUtf8(vq::option::kFileName)}, QDir::Files).isEmpty();
+    if (holdsData || QFileInfo(programFolder).isWritable())
         return programFolder;
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (forCounting)
@@ -88,9 +95,10 @@ int main(int argc, char** argv) {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const std::string dataFolder = chooseDataFolder(programFolder, true).toStdString();
     const std::string optionPath = dataFolder + "/option.ini";
-    // One running copy per data folder, or a connection would be counted twice: a second start shows
-    // the running copy's main window and ends. A copy that is just ending (a restart) is waited for.
-    vq::SingleInstance single(QString::fromStdString(dataFolder));
+    // One running copy per user, whatever its folder, or a connection would be counted twice: a second
+    // start shows the running copy's main window and ends. A copy that is just ending (a restart) is
+    // waited for.
+    vq::SingleInstance single;
     if (!single.acquire(5000))
         return 0;
 
@@ -127,12 +135,15 @@ int main(int argc, char** argv) {
     const vq::Engine* engineView = nullptr;  // set once the engine exists
     // The statistics window is made the first time it is opened, from the menu or the main window.
     std::unique_ptr<vq::StatisticsOpener> statistics;
+    vq::WebSiteOpener webSite(dialogs);
     vq::TrayMenu tray(state, {showMainWindow, vq::endProgramNow,
                               [&engineView] { return engineView && engineView->closedConnectionPending(); },
                               [&statistics] {
                                   if (statistics)
                                       statistics->open();
                               }});
+    tray.setQuitCheck([&state, &dialogs] { return vq::confirmQuit(state, dialogs); });
+    tray.setWebSiteOpener([&webSite] { webSite.open(); });
     vq::QtUpdateCheck updateCheck({updater, state, dialogs, launcher, vq::endProgramNow});
     vq::Engine engine(state,
                       vq::Engine::Deps{clock, connectionSource, dialogs, records, &tray, &updateCheck, log},
@@ -164,6 +175,7 @@ int main(int argc, char** argv) {
     records.load();
     vq::RecordsWindow recordsWindow(records, recordEditor, clock, dialogs,
                                     [&mainWindow] { mainWindow.show(); });
+    recordsWindow.setDataFiles({optionPath, vq::tempo::filePath(dataFolder)});
     statistics = std::make_unique<vq::StatisticsOpener>(state, records, clock, &mainWindow);
     QObject::connect(&mainWindow, &vq::MainWindow::statisticsRequested, &mainWindow,
                      [&statistics] { statistics->open(); });
@@ -197,17 +209,30 @@ int main(int argc, char** argv) {
     };
     QObject::connect(&mainWindow, &vq::MainWindow::skinRequested, &mainWindow, [&] {
         mainWindow.hide();
-        auto* chooser = new vq::SkinChooser(vq::SkinChooser::Deps{
-            optionPath,
-            programFolder.toStdString(),
-            QCoreApplication::applicationFilePath().toStdString(),
-            dialogs,
-            launcher,
-            // A new instance is running with the new skin: this one ends at once, without the steps
-            // of a normal exit.
-            vq::endProgramNow,
-            [&mainWindow] { mainWindow.show(); },
-        });
+        // Folders of skins: the data folder's, the installed ones, the program folder's (and the
+        // one an install under any prefix puts beside its bin/).
+        std::vector<std::string> skinHomes{dataFolder + "/skins"};
+        for (const QString& share : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+            skinHomes.push_back(QDir(share).filePath(QStringLiteral("varlotte-qyr/skins")).toStdString());
+        skinHomes.push_back(programFolder.toStdString() + "/skins");
+        skinHomes.push_back(
+            QDir::cleanPath(programFolder + QStringLiteral("/../share/varlotte-qyr/skins")).toStdString());
+        const std::optional<vq::ChooserStart> start =
+            vq::chooserStart(optionPath, dataFolder, programFolder.toStdString(), skinHomes);
+        auto* chooser = new vq::SkinChooser(
+            vq::SkinChooser::Deps{
+                optionPath,
+                programFolder.toStdString(),
+                QCoreApplication::applicationFilePath().toStdString(),
+                dialogs,
+                launcher,
+                // A new instance is running with the new skin: this one ends at once, without the steps
+                // of a normal exit.
+                vq::endProgramNow,
+                [&mainWindow] { mainWindow.show(); },
+            },
+            start ? QString::fromStdString(start->folder) : QString(),
+            start ? QString::fromStdString(start->picked) : QString());
         chooser->show();
     });
     // "A propos..." puts the main window away and opens the about box, whose "Q" brings it back.

@@ -195,14 +195,55 @@ const std::string* Document::find(std::string_view foldedSection, std::string_vi
     return k == s->second.keys.end() ? nullptr : &k->second.value;
 }
 
-std::vector<std::pair<std::string, std::string>> Document::entries(const std::string& foldedSection) const {
+std::optional<std::string> Document::spelling(std::string_view foldedSection,
+                                              std::string_view foldedKey) const {
+    auto s = m_sections.find(foldedSection);
+    if (s == m_sections.end())
+        return std::nullopt;
+    auto k = s->second.keys.find(foldedKey);
+    if (k == s->second.keys.end())
+        return std::nullopt;
+    const KeyLine& line = k->second;
+    const std::string_view raw =
+        std::string_view(m_bytes).substr(line.lineStart, line.equals - line.lineStart);
+    return decode(trimBlanks(beforeNul(raw)), line.cp1252);
+}
+
+std::vector<std::pair<std::string, std::string>> Document::entries(const std::string& foldedSection,
+                                                                   bool whole) const {
     std::vector<std::pair<std::string, std::string>> out;
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return out;
     out.reserve(s->second.keys.size());
-    for (const auto& [key, line] : s->second.keys)
-        out.emplace_back(key, line.value);
+    for (const auto& [key, line] : s->second.keys) {
+        if (!whole) {
+            out.emplace_back(key, line.value);
+            continue;
+        }
+        const std::string_view raw =
+            std::string_view(m_bytes).substr(line.equals + 1, line.contentEnd - line.equals - 1);
+        out.emplace_back(key, decode(unquote(trimBlanks(beforeNul(raw))), line.cp1252));
+    }
+    return out;
+}
+
+std::vector<std::string> Document::keyNames(const std::string& foldedSection) const {
+    std::vector<std::string> out;
+    auto s = m_sections.find(foldedSection);
+    if (s == m_sections.end())
+        return out;
+    std::vector<const KeyLine*> lines;
+    lines.reserve(s->second.keys.size());
+    for (const auto& entry : s->second.keys)
+        lines.push_back(&entry.second);
+    std::sort(lines.begin(), lines.end(),
+              [](const KeyLine* a, const KeyLine* b) { return a->lineStart < b->lineStart; });
+    const std::string_view all = m_bytes;
+    for (const KeyLine* line : lines)
+        out.push_back(
+            decode(trimBlanks(beforeNul(all.substr(line->lineStart, line->equals - line->lineStart))),
+                   line->cp1252));
     return out;
 }
 

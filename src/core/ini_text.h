@@ -45,8 +45,13 @@ public:
     const std::string& fileBytes() const;
     // The value as read (blanks dropped, quotes removed, cut), or nullptr.
     const std::string* find(std::string_view foldedSection, std::string_view foldedKey) const;
-    // Every key of a section (folded) with its value as read.
-    std::vector<std::pair<std::string, std::string>> entries(const std::string& foldedSection) const;
+    // A key as the file spells it (case and all), or nothing when the section has no such key.
+    std::optional<std::string> spelling(std::string_view foldedSection, std::string_view foldedKey) const;
+    // Every key of a section (folded) with its value as read; with `whole`, values are not cut.
+    std::vector<std::pair<std::string, std::string>> entries(const std::string& foldedSection,
+                                                             bool whole = false) const;
+    // Every key of a section as the file spells it (UTF-8), in the file's order.
+    std::vector<std::string> keyNames(const std::string& foldedSection) const;
 
     // True when the key exists and its line already says `value` exactly (writing it changes nothing).
     bool holds(const Write& w) const;

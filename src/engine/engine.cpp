@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -9,11 +10,19 @@
 #include "engine/counting.h"
 #include "engine/tempo_file.h"
 #include "plans/day_progress.h"
+#include "records/record_editor.h"
 
 namespace vq {
 namespace {
 
 constexpr std::size_t kMaxProfiles = 11;
+
+const char* const kOptionUnwritable =
+    "Impossible d'écrire dans « option.ini » (disque plein ou fichier protégé). Le comptage continue : "
+    "les connexions terminées attendent et y seront enregistrées dès que l'écriture sera possible.";
+const char* const kTempoUnwritable =
+    "Impossible d'écrire dans « tempo.ini ». Le comptage continue, mais si le programme s'arrêtait "
+    "brutalement, la connexion en cours serait perdue.";
 
 }  // namespace
 
@@ -41,10 +50,8 @@ void Engine::formLoad() {
     if (m_hooks.lireskin)
         m_hooks.lireskin();
 
-    if (tempo::leftOpen(tempo::readFlag(s.chemintempo)))
-        restoreInterruptedConnection();
-    // A restored connection not stored yet keeps its flag, so that a crash restores it again.
-    if (!m_closing)
+    // Restored connections keep the flag until they are stored, so that a crash restores them again.
+    if (!restoreInterruptedConnection())
         written(tempo::writeFlag(s.chemintempo, ConnectionFlag::NoneOpen), "the connection flag",
                 s.chemintempo);
 
@@ -54,7 +61,7 @@ void Engine::formLoad() {
     setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));
     loadPlanRecord();
     s.temps2 = s.temps;
-    s.tmpstotal = lireini(plansSection(), option::kMonthTotalKey, s.cheminoption);
+    s.tmpstotal = planTotal(option::kMonthTotalKey);
     s.lcd1 = s.tmpstotal;
     setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));
 
@@ -64,10 +71,10 @@ void Engine::formLoad() {
     if (lireini(plansSection(), option::kUsedUpKey, s.cheminoption) == "1")
         s.lcd2 = "00:00:00";
     else
-        s.lcd2 = lireini(plansSection(), option::kAllowanceLeftKey, s.cheminoption);
+        s.lcd2 = planTotal(option::kAllowanceLeftKey);
     s.ouinon = "1";
     s.etatconnexion = "1";
-    s.prixavant = lireini(plansSection(), option::kAmountDueKey, s.cheminoption);
+    s.prixavant = planTotal(option::kAmountDueKey);
     s.amountDue = s.prixavant;
     written(ecrireini(option::kSettingsSection, option::kLastStartKey,
                       dateTimeText(m_deps.clock.today(), m_deps.clock.now()), s.cheminoption),
@@ -102,9 +109,10 @@ void Engine::loadPlanRecord() {
     if (record.empty())
         return;
     std::vector<std::string> f = option::splitPlanRecord(record);
-    std::string* targets[] = {&s.payingDay, &s.monthStartDay, &s.firstMinutePrice, &s.minutePrice,
-                              &s.amountDue};
-    for (std::size_t i = 0; i <= option::kAmountDueField && i < f.size(); ++i)
+    // The amount due the record holds is the one shown when the plan was last saved; what the plan
+    // owes now is its "prix" (connectClick).
+    std::string* targets[] = {&s.payingDay, &s.monthStartDay, &s.firstMinutePrice, &s.minutePrice};
+    for (std::size_t i = 0; i < std::size(targets) && i < f.size(); ++i)
         *targets[i] = f[i];
     if (!isDayBoxText(s.payingDay))
         s.payingDay.clear();  // the day box shows one of its days or nothing
@@ -123,19 +131,51 @@ void Engine::loadPlanRecord() {
 }
 
 void Engine::setPlanName(const std::string& name) {
-    if (name == m_state.planName)
+    MainState& s = m_state;
+    if (name == s.planName)
         return;
-    m_state.planName = name;
+    // A counted connection belongs to the plan it was counted on: it ends there, counted up to now,
+    // and the next counting tick opens a new one on the new plan.
+    if (s.etatconnexion == "2" && s.ouinon == "2" && !s.lcd1.empty() && !s.lcd2.empty()) {
+        count();
+        price();
+        closeConnection();
+    }
+    s.planName = name;
     connectClick();
 }
 
 void Engine::connectClick() {
     MainState& s = m_state;
     loadPlanRecord();
-    s.tmpstotal = lireini(plansSection(), option::kMonthTotalKey, s.cheminoption);
-    s.lcd1 = s.tmpstotal;
-    s.lcd2 = lireini(plansSection(), option::kAllowanceLeftKey, s.cheminoption);
+    showStoredTotals();
     s.temps2 = s.temps;
+}
+
+void Engine::showStoredTotals() {
+    MainState& s = m_state;
+    s.tmpstotal = planTotal(option::kMonthTotalKey);
+    s.lcd1 = s.tmpstotal;
+    s.lcd2 = planTotal(option::kAllowanceLeftKey);
+    s.amountDue = numberTextOrZero(planTotal(option::kAmountDueKey));
+}
+
+std::string Engine::planNamedBy(const std::string& connection) const {
+    if (connection.empty() || lireini(option::kPlansSection, connection, m_state.cheminoption).empty())
+        return {};
+    return lireiniKeySpelling(option::kPlansSection, connection, m_state.cheminoption);
+}
+
+void Engine::followConnectionName(bool connected) {
+    MainState& s = m_state;
+    const std::string named = connected ? planNamedBy(s.nomconnexion) : std::string();
+    if (!named.empty()) {
+        if (named != s.planName && !m_planBeforeNamed)
+            m_planBeforeNamed = s.planName;
+        setPlanName(named);
+    } else if (m_planBeforeNamed) {
+        setPlanName(*std::exchange(m_planBeforeNamed, std::nullopt));
+    }
 }
 
 bool Engine::written(bool ok, const char* what, const std::string& file) {
@@ -148,13 +188,27 @@ bool Engine::written(bool ok, const char* what, const std::string& file) {
         m_deps.log.warning(Log::Topic::Store, std::string("Could not write ") + what + " to " + file +
                                                   " (full disk or folder not writable)");
     }
+    if (!ok)
+        tell(file == m_state.chemintempo ? Fault::TempoFileUnwritable : Fault::OptionFileUnwritable);
     return ok;
 }
 
+void Engine::tell(Fault fault) {
+    if (!m_told.insert(fault).second)
+        return;
+    const char* text = fault == Fault::StoreFull             ? kFullStoreMessage
+                       : fault == Fault::TempoFileUnwritable ? kTempoUnwritable
+                                                             : kOptionUnwritable;
+    m_deps.dialogs.showWithoutWaiting(text, "", DialogIcon::Exclamation);
+}
+
 std::string Engine::trayTipText() const {
-    // The notification area keeps 63 characters of a tip.
+    // The counters' line as the notification area of old kept it, 63 characters at most; below it
+    // what they are counted against: the plan and what it owes beyond its allowance.
     std::string tip = "TT: " + m_state.lcd1 + " | T: " + m_state.duree + " | TR: " + m_state.lcd2;
     tip.resize(utf8::firstBytes(tip, 63).size());
+    if (!m_state.planName.empty())
+        tip += "\n" + m_state.planName + " — hors forfait " + eurosText(numberOrZero(m_state.amountDue));
     return tip;
 }
 

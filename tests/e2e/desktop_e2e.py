@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The program's windows on a desktop: usage desktop_e2e.py <program> status_notifier|late_area|no_area|notifications
 
-  status_notifier  a notification area of the D-Bus kind: the icon exports its menu; a click on the
-                   icon brings back the main window that "Réduire" or the window manager put away; the about box and the skin
-                   chooser closed by the window manager bring the main window back;
+  status_notifier  a notification area of the D-Bus kind: the icon exports its menu; the icon's tip
+                   names the plan and what it owes, and its picture says that the allowance is used up
+                   while nothing is counted; a click on the icon brings back the main window that
+                   "Réduire" or the window manager put away; the about box and the skin chooser closed
+                   by the window manager bring the main window back;
   late_area        a D-Bus notification area that comes after the program (a panel started later)
                    gets the icon, and "Réduire" then hides the main window into it;
   no_area          no notification area and no notification service: the skin chooser closed by the
@@ -25,11 +27,30 @@ from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, REDUCE_AT, SKIN_AT, W
                      clock_at, seconds, wait_for)
 
 
+# A month past its 20-hour allowance, with 2,36 € due beyond it.
 MAISON = {
     "Typeconex": {"Forfait": "Maison", "Version": "0"},
     "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-    "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
+    "Dernc Maison": {"temps": "21:00:00", "avf": "00:00:00", "prix": "2.36", "forfaitdep": "2"},
 }
+
+
+def icon_badge(s):
+    """The colour in the badge of the icon's largest picture, as the notification area reads it."""
+    w, h, data = max(s.icon_property("IconPixmap"), key=lambda p: p[0])
+    at = 4 * ((h * 74 // 100) * w + w * 57 // 100)  # ARGB, in the badge beside its "!"
+    return tuple(int(b) for b in data[at + 1:at + 4])
+
+
+def said_at_a_glance(s):
+    """Not connected, the icon still says the allowance is used up (a red badge), and its tip says
+    what it counts: the counters, then the plan and the amount due."""
+    tip = str(s.icon_property("ToolTip")[2])
+    if tip != "TT: 21:00:00 | T: 00:00:00 | TR: 00:00:00\nMaison — hors forfait 2,36 €":
+        raise Failure(f"unexpected tip: {tip!r}")
+    red, green, blue = icon_badge(s)
+    if not (red > 180 and green < 80 and blue < 80):
+        raise Failure(f"the icon does not show the used-up allowance: badge {red, green, blue}")
 
 
 def shown_again(s, wid, after):
@@ -50,6 +71,7 @@ def scenario_status_notifier(s, pid, wid):
     menu = wait_for("the icon's menu", s.icon_menu)
     if menu != ["Ouvrir", "Statistiques", "Lancer à l'ouverture de session", "Aide", "Concepteur", "Quitter"]:
         raise Failure(f"unexpected menu on the bus: {menu}")
+    said_at_a_glance(s)
     s.click(wid, REDUCE_AT)
     wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
     s.activate_icon()

@@ -18,7 +18,7 @@ FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # row 114 pixels from the top): "Changer de skin", "A propos...", and "Réduire" left of the quit button.
 SKIN_AT, ABOUT_AT, REDUCE_AT = (142 + 13, 127), (174 + 13, 127), (400 - 14 - 2 * 26 - 6 + 13, 127)
 # Widths that tell the program's top-level windows apart.
-MAIN_WIDTH, ABOUT_WIDTH, CHOOSER_WIDTH = 400, 249, 128
+MAIN_WIDTH, ABOUT_WIDTH, CHOOSER_WIDTH = 400, 249, 320
 
 
 class Failure(Exception):
@@ -196,6 +196,14 @@ class Session:
                               "PrimaryConnection", dbus.ObjectPath(self.active))
         self.mock.SetGlobalConnectionState(dbus.UInt32(70))
 
+    def set_primary(self, active):
+        """Makes an active connection (a path `connect` left in `self.active`) the primary one again."""
+        import dbus
+
+        self.active = active
+        self.mock.SetProperty("/org/freedesktop/NetworkManager", "org.freedesktop.NetworkManager",
+                              "PrimaryConnection", dbus.ObjectPath(active))
+
     def disconnect(self):
         import dbus
 
@@ -256,8 +264,8 @@ class Session:
         finally:
             d.close()
 
-    def _icon_item(self):
-        """The program's StatusNotifierItem object, as the D-Bus notification area finds it."""
+    def icon_item(self):
+        """The program's icon as registered with the D-Bus notification area."""
         import dbus
 
         calls = wait_for("the program's icon to register",
@@ -272,21 +280,24 @@ class Session:
             path = item
         return self.session_bus.get_object(name, path)
 
+    def icon_property(self, name):
+        return self.icon_item().Get("org.kde.StatusNotifierItem", name,
+                                    dbus_interface="org.freedesktop.DBus.Properties")
+
     def activate_icon(self):
         """A click on the program's icon, as the D-Bus notification area reports it."""
         import dbus
 
-        self._icon_item().Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface="org.kde.StatusNotifierItem")
+        self.icon_item().Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface="org.kde.StatusNotifierItem")
 
     def icon_menu(self):
         """The labels of the menu that the program's icon exports (com.canonical.dbusmenu), in order."""
         import dbus
 
-        item = self._icon_item()
-        path = item.Get("org.kde.StatusNotifierItem", "Menu", dbus_interface="org.freedesktop.DBus.Properties")
+        path = self.icon_property("Menu")
         if path == "/NO_DBUSMENU":  # what Qt exports for an icon without a menu of the toolkit's
             return []
-        menu = self.session_bus.get_object(item.bus_name, path)
+        menu = self.session_bus.get_object(self.icon_item().bus_name, path)
         _, (_, _, children) = menu.GetLayout(dbus.Int32(0), dbus.Int32(-1), dbus.Array(["label"], signature="s"),
                                              dbus_interface="com.canonical.dbusmenu")
         return [str(child[1].get("label", "")) for child in children]

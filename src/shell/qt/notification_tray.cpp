@@ -395,12 +395,15 @@ void TrayMenu::onIconEvent(IconEvent event) {
 }
 
 void TrayMenu::openWebSite() {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(kWebSite)));
+    if (m_openWebSite)
+        m_openWebSite();
+    else
+        QDesktopServices::openUrl(QUrl(QString::fromUtf8(kWebSite)));
 }
 
 void TrayMenu::openAboutBox() {
     if (!m_about) {
-        m_about = new AboutBox(m_actions.showMainWindow);
+        m_about = new AboutBox(m_actions.showMainWindow, [this] { openWebSite(); });
     }
     m_about->show();
     m_about->raise();
@@ -408,6 +411,8 @@ void TrayMenu::openAboutBox() {
 }
 
 void TrayMenu::quit() {
+    if (m_mayQuit && !m_mayQuit())
+        return;
     writeExitState(m_state, m_actions.endedConnectionUnstored && m_actions.endedConnectionUnstored());
     if (m_icon != nullptr)
         m_icon->hide();

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/ports.h"
 #include "plans/main_state.h"
@@ -53,7 +54,13 @@ public:
     // program it starts; the entry is disabled until they are known.
     void setAutostart(const std::string& entryPath, const std::string& program);
     void openAboutBox();
-    // Stores the exit state, removes the icon and ends the program.
+    // Asked before every exit; false keeps the program running.
+    void setQuitCheck(std::function<bool()> mayQuit) { m_mayQuit = std::move(mayQuit); }
+    // Opens the web site for "Aide" and the about box's address, and says when it cannot (without
+    // it, the address is handed to the desktop and any failure goes unseen).
+    void setWebSiteOpener(std::function<void()> open) { m_openWebSite = std::move(open); }
+    // Unless the user keeps the program running: stores the exit state, removes the icon and ends the
+    // program.
     void quit();
 
     QMenu* menu() const { return m_menu; }
@@ -79,6 +86,7 @@ private:
 
     const MainState& m_state;
     Actions m_actions;
+    std::function<bool()> m_mayQuit;
     IconGuard m_guard;
     QSystemTrayIcon* m_icon = nullptr;
     bool m_iconWanted = false;  // showIcon() was called
@@ -92,6 +100,7 @@ private:
     QString m_pictureFolder;
     TrayIconState m_shownState;
     QPointer<AboutBox> m_about;
+    std::function<void()> m_openWebSite;
 };
 
 }  // namespace vq

@@ -11,10 +11,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QUrl>
 
 #include "core/ini_store.h"
+#include "shell/exits.h"
 #include "shell/qt/about_window.h"
+#include "shell/qt/web_site.h"
 #include "support/fakes.h"
 
 namespace vq {
@@ -35,6 +38,7 @@ protected:
     QWidget mainWindow;
     int shown = 0;
     int ended = 0;
+    test::FakeDialogs dialogs;
     std::unique_ptr<TrayMenu> tray;
 
     void SetUp() override {
@@ -47,6 +51,7 @@ protected:
                                                                    [this] { ++ended; },
                                                                    {},
                                                                    {}});
+        tray->setQuitCheck([this] { return confirmQuit(state, dialogs); });
     }
     QAction* entry(const char* name) { return tray->menu()->findChild<QAction*>(QString::fromUtf8(name)); }
 };
@@ -118,6 +123,28 @@ TEST_F(TrayMenuTest, TipFollowsTheEngineAndHelpOpensTheWebSite) {
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0].scheme(), "http");
     EXPECT_FALSE(catcher.opened[0].host().isEmpty());
+
+    // Where no browser takes the address, the desktop's opener fails after it has started: the
+    // user is told, from "Aide" as from the address in the about box.
+    const std::string opener = dir.file("xdg-open");
+    test::writeFile(opener, "#!/bin/sh\necho \"$1\" >> \"$0.log\"\nexit 3\n");
+    QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(dir.path()) + ":" + path);
+    test::FakeDialogs dialogs;
+    WebSiteOpener site(dialogs);
+    tray->setWebSiteOpener([&site] { site.open(); });
+    entry("Aide")->trigger();
+    QTRY_COMPARE(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Aide");
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Le site n'a pas pu être ouvert : aucun navigateur web ne l'a pris en charge. Son adresse : "
+              "www.varlotte-qyr.fr");
+    entry("concepteur")->trigger();
+    QTest::mouseClick(tray->aboutBox()->findChild<QLabel*>("Label5"), Qt::LeftButton);
+    QTRY_COMPARE(dialogs.shown.size(), 2u);
+    qputenv("PATH", path);
+    EXPECT_EQ(test::readFile(opener + ".log"), "http://www.varlotte-qyr.fr\nhttp://www.varlotte-qyr.fr\n");
 }
 
 TEST_F(TrayMenuTest, AboutBoxLeavesTheMainWindowAloneUntilItsButtonIsPressed) {
@@ -144,7 +171,18 @@ TEST_F(TrayMenuTest, QuitStoresTheExitStateRemovesTheIconAndEnds) {
     test::writeFile(state.chemintempo, "[plantage]\nouinon=2\n");
     state.planName = "Maison";
     state.etatconnexion = "2";
+    state.comptage = "1";
     tray->showIcon();
+    // A connection is being counted: "Non", the default, keeps the program and its files as they are.
+    dialogs.answers = {DialogAnswer::No};
+    entry("Quitter")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Une connexion est en cours de comptage : si vous quittez maintenant, elle ne sera pas "
+              "comptée. Voulez-vous vraiment quitter ?");
+    EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::YesNoDefaultNo);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "2");
     entry("Quitter")->trigger();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(tray->icon()->isVisible());
