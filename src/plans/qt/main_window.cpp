@@ -88,6 +88,9 @@ MainWindow::MainWindow(Engine& engine, PlanActions& plans, RecordStore& records,
     // No button opens the statistics (a skin places every button), a key does.
     auto* statistics = new QShortcut(QKeySequence(Qt::Key_F9), this);
     connect(statistics, &QShortcut::activated, this, &MainWindow::statisticsRequested);
+    // Ctrl+P prints, as the printer button does.
+    auto* print = new QShortcut(QKeySequence::Print, this);
+    connect(print, &QShortcut::activated, this, &MainWindow::printReport);
 
     m_timer2 = new QTimer(this);
     m_timer2->setObjectName(QStringLiteral("Timer2"));

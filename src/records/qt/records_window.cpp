@@ -61,6 +61,7 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
       m_dialogs(dialogs),
       m_showMainWindow(std::move(showMainWindow)) {
     setObjectName(QStringLiteral("Form2"));
+    closeOnEscape(this);
     setWindowTitle(QStringLiteral("Modification"));
     resize(kWidth, kHeight);
     // A plain background under the controls; a skin's face is painted over it.

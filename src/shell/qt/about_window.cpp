@@ -9,6 +9,7 @@
 
 #include "core/version.h"
 #include "shell/update_addresses.h"
+#include "skins/qt/window_chrome.h"
 
 namespace vq {
 
@@ -49,6 +50,7 @@ AboutBox::AboutBox(std::function<void()> showMainWindow, std::function<void()> o
       m_showMainWindow(std::move(showMainWindow)),
       m_openWebSite(std::move(openWebSite)) {
     setObjectName(QStringLiteral("Créateur"));
+    closeOnEscape(this);
     setWindowTitle(QStringLiteral("Concepteur"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(3735), px(1695));

@@ -1,5 +1,6 @@
 #include "skins/qt/window_chrome.h"
 
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 
@@ -55,6 +56,11 @@ void setTextIfChanged(QLabel* label, const std::string& text) {
 void dragWindowByFace(QWidget* window) {
     if (QWindow* handle = window->windowHandle())
         handle->startSystemMove();
+}
+
+void closeOnEscape(QWidget* window) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
 }
 
 }  // namespace vq

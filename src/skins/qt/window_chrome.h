@@ -30,4 +30,7 @@ void setTextIfChanged(QLabel* label, const std::string& text);
 // Called from a window's mouse press: any button drags the window by its face.
 void dragWindowByFace(QWidget* window);
 
+// Escape closes `window` as its own close does (through its close event).
+void closeOnEscape(QWidget* window);
+
 }  // namespace vq

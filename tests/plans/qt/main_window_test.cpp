@@ -204,6 +204,12 @@ TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
     EXPECT_TRUE(window.isOptionsView());
     QTest::keyClick(options, Qt::Key_Space);
     EXPECT_FALSE(window.isOptionsView());
+    // Ctrl+P prints.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printer.printed.size(), 1u);
 }
 
 TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {

@@ -281,11 +281,17 @@ TEST_F(RecordsWindowTest, ExitHidesAndKeepsEverything) {
     EXPECT_EQ(text("Text4"), "00:07:00");
     EXPECT_EQ(text("Text3"), "01:00:00");
 
-    // Closing it is leaving it the same way.
+    // Closing it is leaving it the same way, and so is Escape.
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(mainShown, 2);
     EXPECT_EQ(list()->count(), 1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(mainShown, 3);
 }
 
 TEST_F(RecordsWindowTest, ExportsFromTheListsMenuAndItsShortcuts) {

@@ -163,8 +163,16 @@ TEST_F(TrayMenuTest, AboutBoxLeavesTheMainWindowAloneUntilItsButtonIsPressed) {
 
     // The next opening creates a fresh box.
     entry("concepteur")->trigger();
-    ASSERT_TRUE(tray->aboutBox());
-    EXPECT_TRUE(tray->aboutBox()->isVisible());
+    QPointer<AboutBox> fresh = tray->aboutBox();
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->isVisible());
+    // Escape closes it as its button does.
+    fresh->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fresh));
+    QTest::keyClick(fresh, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fresh);
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(TrayMenuTest, QuitStoresTheExitStateRemovesTheIconAndEnds) {
