@@ -204,6 +204,21 @@ TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
     EXPECT_TRUE(window.isOptionsView());
     QTest::keyClick(options, Qt::Key_Space);
     EXPECT_FALSE(window.isOptionsView());
+    // Text fields are read by their captions.
+    const std::pair<const char*, const char*> captions[] = {
+        {"connect", "Forfait en cours"},
+        {"Temps2", "Forfait"},
+        {"Text4", "Début du mois le"},
+        {"Text3", "€ la 1ère min"},
+        {"Text6", "€ la min"},
+        {"Text5", "Payant le :"},
+        {"Text7", "Facturation hors forfait :"},
+    };
+    for (auto [name, caption] : captions) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(child<QWidget>(name));
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(caption)) << name;
+    }
     // Ctrl+P prints.
     window.show();
     window.activateWindow();
