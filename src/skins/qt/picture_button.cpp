@@ -11,7 +11,7 @@ PictureButton::PictureButton(const QString& objectName, const QString& toolTip, 
     : QAbstractButton(parent) {
     setObjectName(objectName);
     setToolTip(toolTip);
-    setAccessibleName(toolTip);
+    updateAccessibleName();
     setCursor(Qt::PointingHandCursor);
     // Tab reaches it; a click does not take the focus away from the text being typed.
     setFocusPolicy(Qt::TabFocus);
@@ -28,7 +28,12 @@ void PictureButton::setPicture(const QPixmap& picture) {
 
 void PictureButton::setFallbackText(const QString& text) {
     m_fallback = text;
+    updateAccessibleName();
     update();
+}
+
+void PictureButton::updateAccessibleName() {
+    setAccessibleName(toolTip().isEmpty() ? m_fallback : toolTip());
 }
 
 QSize PictureButton::sizeHint() const {
@@ -37,7 +42,7 @@ QSize PictureButton::sizeHint() const {
 
 bool PictureButton::event(QEvent* event) {
     if (event->type() == QEvent::ToolTipChange)
-        setAccessibleName(toolTip());
+        updateAccessibleName();
     return QAbstractButton::event(event);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A button drawn as a picture from the skin (it takes the picture's size), with a plain captioned
 // look until a picture is given. The keyboard reaches it (Tab; Enter or Space presses it, with a
-// visible focus mark) and screen readers read its tooltip's text as its name.
+// visible focus mark) and screen readers read its tooltip's text as its name (its caption when it has
+// no tooltip).
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -27,6 +28,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void updateAccessibleName();
+
     QPixmap m_picture;
     QString m_fallback;
 };

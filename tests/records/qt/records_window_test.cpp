@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,15 @@ TEST_F(RecordsWindowTest, StartsWithItsControlsAndBothRowsClosed) {
     for (const char* name : {"Command2", "Command4", "Command1", "Command6"})
         EXPECT_TRUE(button(name)->isEnabled()) << name;
     EXPECT_EQ(button("Command6")->toolTip(), "Sortir");
+    // What a screen reader reads: the boxes by their column's caption, the buttons by their tooltip
+    // or, without one, their caption.
+    const auto read = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(read(box("Text5")), "Date :");
+    EXPECT_EQ(read(box("Text2")), "Heure de départ:");
+    EXPECT_EQ(read(button("Command6")), "Sortir");
+    EXPECT_EQ(read(button("Command2")), "Ajouter");
 
     // With nothing selected, opening the edit row or removing does nothing.
     click("Command4");
