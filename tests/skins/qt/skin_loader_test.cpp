@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTest>
 
 #include "skins/qt/face.h"
 #include "skins/qt/picture_button.h"
+#include "skins/qt/window_chrome.h"
 #include "support/fakes.h"
 
 namespace vq {
@@ -130,6 +133,34 @@ TEST(Face, ShapeFollowsThePicturesLogicalSize) {
     EXPECT_EQ(faceRegion(sharp), expected);
     applyFace(&window, QPixmap::fromImage(sharp));
     EXPECT_EQ(window.mask(), expected);
+}
+
+TEST(WindowChrome, TabGoesThroughTheControlsInReadingOrder) {
+    QWidget window;
+    const auto place = [&window](QWidget* w, const char* name, QRect at) {
+        w->setParent(&window);
+        w->setObjectName(name);
+        w->setGeometry(at);
+    };
+    // Made in another order than they are read; "a" and "b" share a row though "a" sits lower.
+    place(new QLineEdit, "c", QRect(10, 50, 50, 20));
+    place(new PictureButton("d", "Quitter"), "d", QRect(120, 48, 24, 24));
+    place(new QLabel("caption"), "label", QRect(0, 0, 10, 10));
+    place(new QLineEdit, "b", QRect(100, 10, 50, 20));
+    place(new QLineEdit, "a", QRect(10, 14, 50, 20));
+    tabInReadingOrder(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.findChild<QWidget*>("a")->setFocus();
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"a", "b", "c", "d", "a"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "d");
 }
 
 TEST(SkinLoader, BuiltInLookIsCompleteWithoutAnySkinFile) {
