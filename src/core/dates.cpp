@@ -22,6 +22,21 @@ std::string dateTimeText(Date d, TimeOfDay t) {
     return dateText(d) + " " + timeText(t);
 }
 
+std::string isoDateText(Date d) {
+    return zeroPadded(d.year, 4) + "-" + zeroPadded(d.month, 2) + "-" + zeroPadded(d.day, 2);
+}
+
+std::string zeroPadded(int n, std::size_t width) {
+    std::string s = std::to_string(n);
+    return std::string(s.size() < width ? width - s.size() : 0, '0') + s;
+}
+
+int twoDigitNumber(std::string_view s) {
+    if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9')
+        return -1;
+    return (s[0] - '0') * 10 + (s[1] - '0');
+}
+
 std::optional<Date> parseDateText(std::string_view text) {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
@@ -45,20 +60,11 @@ std::optional<Date> parseDateText(std::string_view text) {
     return d;
 }
 
-namespace {
-
-int twoDigits(std::string_view s) {
-    if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9')
-        return -1;
-    return (s[0] - '0') * 10 + (s[1] - '0');
-}
-
-}  // namespace
-
 std::optional<TimeOfDay> parseTimeText(std::string_view t) {
     if (t.size() != 8 || t[2] != ':' || t[5] != ':')
         return std::nullopt;
-    TimeOfDay time{twoDigits(t.substr(0, 2)), twoDigits(t.substr(3, 2)), twoDigits(t.substr(6, 2))};
+    TimeOfDay time{twoDigitNumber(t.substr(0, 2)), twoDigitNumber(t.substr(3, 2)),
+                   twoDigitNumber(t.substr(6, 2))};
     if (time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 || time.second < 0 ||
         time.second > 59)
         return std::nullopt;

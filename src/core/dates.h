@@ -25,6 +25,11 @@ struct TimeOfDay {
 std::string dateText(Date d);                   // "dd/MM/yyyy"
 std::string timeText(TimeOfDay t);              // "HH:mm:ss"
 std::string dateTimeText(Date d, TimeOfDay t);  // "dd/MM/yyyy HH:mm:ss"
+std::string isoDateText(Date d);                // "yyyy-MM-dd"
+// `n` in at least `width` digits, zeros in front.
+std::string zeroPadded(int n, std::size_t width);
+// The number two digits write; -1 when `s` is not two digits.
+int twoDigitNumber(std::string_view s);
 // Reads "d/M/yyyy" (an optional time after a blank is ignored); nothing for anything else or an
 // impossible date.
 std::optional<Date> parseDateText(std::string_view text);

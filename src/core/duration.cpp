@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "core/dates.h"
 #include "core/dialogs.h"
 
 namespace vq {
@@ -67,8 +68,8 @@ std::string durationFromSeconds(std::int64_t seconds) {
     std::string hours = std::to_string(seconds / 3600);
     if (hours.size() < 2)
         hours.insert(0, 1, '0');
-    const auto pad = [](std::int64_t n) { return std::string{char('0' + n / 10), char('0' + n % 10)}; };
-    return hours + ":" + pad(seconds / 60 % 60) + ":" + pad(seconds % 60);
+    return hours + ":" + zeroPadded(static_cast<int>(seconds / 60 % 60), 2) + ":" +
+           zeroPadded(static_cast<int>(seconds % 60), 2);
 }
 
 std::optional<std::int64_t> durationSeconds(std::string_view d) {

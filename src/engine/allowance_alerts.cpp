@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/dates.h"
 #include "core/duration.h"
 #include "core/numbers.h"
 #include "records/option_file.h"
@@ -23,15 +24,10 @@ std::optional<int> percent(const std::string& text) {
     return static_cast<int>(*v);
 }
 
-std::string padded(int n, std::size_t width) {
-    std::string s = std::to_string(n);
-    return s.size() < width ? std::string(width - s.size(), '0') + s : s;
-}
-
 // "2026-12-05 Maison": the billing month's first day, then the plan, so that the name (any text)
 // comes last and the key reads back whatever the name holds.
 std::string monthKey(const std::string& plan, Date start) {
-    return padded(start.year, 4) + "-" + padded(start.month, 2) + "-" + padded(start.day, 2) + " " + plan;
+    return isoDateText(start) + " " + plan;
 }
 
 SentAlerts parseSent(const std::string& value) {

@@ -30,23 +30,12 @@ void appendField(std::string& out, std::string_view field) {
     out += '"';
 }
 
-int twoDigits(std::string_view s) {
-    if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9')
-        return -1;
-    return (s[0] - '0') * 10 + (s[1] - '0');
-}
-
-std::string pad(int n, std::size_t width) {
-    std::string s = std::to_string(n);
-    return std::string(s.size() < width ? width - s.size() : 0, '0') + s;
-}
-
 std::string isoStart(const std::string& date, const std::string& time) {
     std::optional<Date> d = parseDateText(date);
     std::optional<TimeOfDay> t = parseTimeText(time);
     if (!d || !t)
         return time.empty() ? date : date + " " + time;
-    return pad(d->year, 4) + "-" + pad(d->month, 2) + "-" + pad(d->day, 2) + "T" + timeText(*t);
+    return isoDateText(*d) + "T" + timeText(*t);
 }
 
 bool selected(const std::vector<std::string>& fields, const CsvSelection& selection) {
@@ -82,7 +71,7 @@ std::optional<YearMonth> parseYearMonth(std::string_view text) {
         return std::nullopt;
     int year = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + 4, year);
-    const int month = twoDigits(text.substr(5, 2));
+    const int month = twoDigitNumber(text.substr(5, 2));
     if (ec != std::errc() || end != text.data() + 4 || month < 1 || month > 12)
         return std::nullopt;
     return YearMonth{year, month};
@@ -155,7 +144,7 @@ bool exportRecordsCsv(const RecordStore& store, Dialogs& dialogs, const CsvSelec
             c = '-';
     }
     if (selection.month)
-        suggested += "-" + pad(selection.month->year, 4) + "-" + pad(selection.month->month, 2);
+        suggested += "-" + zeroPadded(selection.month->year, 4) + "-" + zeroPadded(selection.month->month, 2);
     std::optional<std::string> path = dialogs.askSaveFileName(kCsvExportTitle, suggested + ".csv");
     if (!path || path->empty())
         return false;

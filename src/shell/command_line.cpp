@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "core/dates.h"
 #include "core/duration.h"
 #include "core/numbers.h"
 #include "core/version.h"
@@ -13,14 +14,6 @@
 
 namespace vq {
 namespace {
-
-std::string isoDate(Date d) {
-    const auto pad = [](int n, std::size_t width) {
-        std::string s = std::to_string(n);
-        return std::string(s.size() < width ? width - s.size() : 0, '0') + s;
-    };
-    return pad(d.year, 4) + "-" + pad(d.month, 2) + "-" + pad(d.day, 2);
-}
 
 double cents(double amount) {
     return std::round(amount * 100) / 100;
@@ -68,8 +61,8 @@ void printText(const MonthStatus& s, std::ostream& out) {
 
 void printJson(const MonthStatus& s, std::ostream& out) {
     const Projection& p = s.projection;
-    out << "{\"plan\": " << jsonString(s.plan) << ", \"month_start\": \"" << isoDate(s.month.start)
-        << "\", \"month_end\": \"" << isoDate(addDays(s.month.end, -1))
+    out << "{\"plan\": " << jsonString(s.plan) << ", \"month_start\": \"" << isoDateText(s.month.start)
+        << "\", \"month_end\": \"" << isoDateText(addDays(s.month.end, -1))
         << "\", \"counting\": " << (s.counting ? "true" : "false")
         << ", \"used_seconds\": " << std::to_string(s.usedSeconds)
         << ", \"allowance_seconds\": " << std::to_string(s.allowanceSeconds)
