@@ -38,10 +38,6 @@ const QColor kCaptionOnFace(205, 218, 238);
 const QColor kCaptionOnPanel(30, 40, 60);
 const QColor kOverrun(215, 30, 30);  // the bar once the allowance is used up, unless a skin says
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 // A small white symbol on a rounded tile, for the buttons until a skin gives their pictures.
 QPixmap builtinPicture(const QString& glyph, QColor tile = QColor(74, 104, 150)) {
     const qreal dpr = 2;

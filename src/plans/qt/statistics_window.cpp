@@ -23,10 +23,6 @@ constexpr int kDayLabels = 18;
 constexpr int kGap = 34;
 constexpr double kHour = 3600.0;
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QString quoted(const std::string& name) {
     return QStringLiteral("« %1 »").arg(qs(name));
 }

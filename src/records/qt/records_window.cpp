@@ -32,10 +32,6 @@ constexpr int kCaptionY = 250;
 constexpr int kAddRowY = 270;
 constexpr int kEditRowY = 310;
 
-QString fromStd(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 // The edit rows' boxes: closed until "Ajouter" or "Modifier" opens their row.
 QLineEdit* disabledTextBox(QWidget* window, const QString& objectName, int x, int y, int width) {
     QLineEdit* box = addTextBox(window, objectName, x, y, width);
@@ -346,7 +342,7 @@ void RecordsWindow::syncList() {
         const std::size_t newEnd = wanted - tail;
         std::size_t i = head;
         for (; i < oldEnd && i < newEnd; ++i)
-            m_list->item(static_cast<int>(i))->setText(fromStd(lines[i]));
+            m_list->item(static_cast<int>(i))->setText(qs(lines[i]));
         if (oldEnd > newEnd) {
             for (std::size_t k = oldEnd; k > newEnd; --k)
                 delete m_list->takeItem(static_cast<int>(k - 1));
@@ -354,7 +350,7 @@ void RecordsWindow::syncList() {
             QStringList added;
             added.reserve(static_cast<qsizetype>(newEnd - i));
             for (std::size_t k = i; k < newEnd; ++k)
-                added << fromStd(lines[k]);
+                added << qs(lines[k]);
             if (tail == 0) {
                 m_list->addItems(added);
             } else {

@@ -12,6 +12,10 @@ constexpr int kCaptionHeight = 17;
 
 }  // namespace
 
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
 QLabel* addCaption(QWidget* window, const QString& objectName, const QString& text, int x, int y, int width) {
     auto* label = new QLabel(text, window);
     label->setObjectName(objectName);

@@ -13,6 +13,9 @@
 
 namespace vq {
 
+// A text of the logic (UTF-8) as the windows show it.
+QString qs(const std::string& s);
+
 // A caption at (x, y). With a `width` it takes at least that width and one line's height, and is
 // never cut: it may run past its column into the gap beside it; without one it takes its text's size.
 QLabel* addCaption(QWidget* window, const QString& objectName, const QString& text, int x, int y,
