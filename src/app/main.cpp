@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
                       dataFolder);
     engineView = &engine;
     // NetworkManager's profiles arrive after the start and change while the program runs.
-    connectionSource.setProfilesListener([&engine] { engine.profilesChanged(); });
+    connectionSource.profilesChanged.set([&engine] { engine.profilesChanged(); });
     vq::PlanActions plans(state, records, dialogs, clock);
     vq::RecordEditor recordEditor(records, engine, dialogs);
     engine.hooks().repsup = [&plans] { plans.repsup(); };
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     vq::MainWindow mainWindow(engine, plans, records, dialogs, printer);
     dialogs.setParent(&mainWindow);
     mainWindowView = &mainWindow;
-    single.showRequested = showMainWindow;
+    single.showRequested.set(showMainWindow);
     // The records window is created hidden with its list loaded, before the start-up may add a
     // connection a crash interrupted.
     records.load();

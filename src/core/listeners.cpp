@@ -2,6 +2,14 @@
 
 namespace vq {
 
+void Listener::operator()() const {
+    // A copy: the listener may replace or clear itself while it runs.
+    if (m_listener) {
+        const std::function<void()> listener = m_listener;
+        listener();
+    }
+}
+
 Listeners::Id Listeners::add(std::function<void()> listener) {
     if (!listener)
         return 0;

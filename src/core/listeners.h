@@ -1,6 +1,7 @@
 #pragma once
-// Functions called one after the other when something happened (an engine that changed its state):
-// each listener is added with its own id and leaves with it, so that none replaces another.
+// The one way to be told that something happened. Listeners holds many, called one after the other
+// (an engine that changed its state): each is added with its own id and leaves with it, so that none
+// replaces another. Listener holds one (the window that shows a list): setting another replaces it.
 
 #include <cstddef>
 #include <functional>
@@ -8,6 +9,17 @@
 #include <vector>
 
 namespace vq {
+
+class Listener {
+public:
+    void set(std::function<void()> listener) { m_listener = std::move(listener); }
+    void clear() { m_listener = nullptr; }
+    // Calls the listener, when one is set.
+    void operator()() const;
+
+private:
+    std::function<void()> m_listener;
+};
 
 class Listeners {
 public:

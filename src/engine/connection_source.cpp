@@ -31,13 +31,4 @@ bool meteredDevice(unsigned metered) {
 
 }  // namespace nm
 
-void ConnectionSource::setProfilesListener(std::function<void()> listener) {
-    m_profilesListener = std::move(listener);
-}
-
-void ConnectionSource::profilesChanged() const {
-    if (m_profilesListener)
-        m_profilesListener();
-}
-
 }  // namespace vq

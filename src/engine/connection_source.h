@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/listeners.h"
+
 namespace vq {
 
 // At most this many saved profiles may be plans.
@@ -43,15 +45,9 @@ public:
     // The names of the saved connection profiles that may be plans, at most eleven, in order.
     virtual std::vector<std::string> profileNames() = 0;
 
-    // The one listener told when profileNames() has a new answer (a source that learns its profiles
-    // after the start, or sees them change); setting another replaces it.
-    void setProfilesListener(std::function<void()> listener);
-
-protected:
-    void profilesChanged() const;
-
-private:
-    std::function<void()> m_profilesListener;
+    // Told when profileNames() has a new answer (a source that learns its profiles after the start,
+    // or sees them change).
+    Listener profilesChanged;
 };
 
 }  // namespace vq

@@ -24,8 +24,7 @@ PlanActions::PlanActions(MainState& state, RecordStore& records, Dialogs& dialog
     : m_state(state), m_records(records), m_dialogs(dialogs), m_clock(clock) {}
 
 void PlanActions::notify() {
-    if (stateChanged)
-        stateChanged();
+    stateChanged();
 }
 
 bool PlanActions::savePlan() {

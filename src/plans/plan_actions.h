@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/dialogs.h"
+#include "core/listeners.h"
 #include "plans/main_state.h"
 #include "records/record_store.h"
 
@@ -23,7 +24,7 @@ public:
     PlanActions(MainState& state, RecordStore& records, Dialogs& dialogs, const Clock& clock);
 
     // Called after the routines changed the state and before any box they show.
-    std::function<void()> stateChanged;
+    Listener stateChanged;
 
     // Saves the plan named in the plan box and starts it afresh (its totals reset, its records
     // removed), asking first when it has records. Returns false, with the shown values and the file

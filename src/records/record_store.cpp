@@ -295,8 +295,7 @@ bool RecordStore::flush() {
 }
 
 void RecordStore::notify() {
-    if (changed)
-        changed();
+    changed();
 }
 
 }  // namespace vq

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/listeners.h"
 #include "records/option_file.h"
 
 namespace vq {
@@ -48,7 +49,7 @@ public:
     static bool keepsWhole(const std::string& line);
 
     // Called after every operation, so that the records window can show the new list.
-    std::function<void()> changed;
+    Listener changed;
 
     // Clears the list and reads keys "0" to the counter, holes skipped. A line longer than a value
     // reads is listed cut, as a reading gives it, and written back whole while it is not changed.

@@ -297,7 +297,7 @@ TEST_F(RecordStoreTest, StoreStopsAtTheLastSixteenBitKey) {
 TEST_F(RecordStoreTest, EveryOperationTellsTheListener) {
     RecordStore store(option);
     int calls = 0;
-    store.changed = [&] { ++calls; };
+    store.changed.set([&] { ++calls; });
     store.load();
     store.append("A");
     store.append("B");

@@ -96,7 +96,7 @@ MainWindow::MainWindow(Engine& engine, PlanActions& plans, RecordStore& records,
     connect(m_timer1, &QTimer::timeout, this, &MainWindow::onTimer1);
 
     m_engineListener = m_engine.stateChanged.add([this] { refresh(); });
-    m_plans.stateChanged = [this] { refresh(); };
+    m_plans.stateChanged.set([this] { refresh(); });
 
     applyView();
     refresh();
@@ -104,7 +104,7 @@ MainWindow::MainWindow(Engine& engine, PlanActions& plans, RecordStore& records,
 
 MainWindow::~MainWindow() {
     m_engine.stateChanged.remove(m_engineListener);
-    m_plans.stateChanged = nullptr;
+    m_plans.stateChanged.clear();
 }
 
 PictureButton* MainWindow::button(const QString& objectName, const QString& toolTip, const QString& glyph,

@@ -161,13 +161,13 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
 
     // Whoever changes the records (the counter at the end of a connection, the month reset), the
     // list follows.
-    m_store.changed = [this] { syncList(); };
+    m_store.changed.set([this] { syncList(); });
     syncList();
     showRows();
 }
 
 RecordsWindow::~RecordsWindow() {
-    m_store.changed = nullptr;
+    m_store.changed.clear();
 }
 
 void RecordsWindow::setFace(const QPixmap& face) {

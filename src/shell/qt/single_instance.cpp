@@ -148,7 +148,7 @@ void SingleInstance::acceptRequests() {
         if (show)
             ::send(client, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
         ::close(client);
-        if (show && showRequested)
+        if (show)
             showRequested();
     }
 }

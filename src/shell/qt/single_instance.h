@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/listeners.h"
+
 namespace vq {
 
 class SingleInstance : public QObject {
@@ -24,7 +26,7 @@ public:
     // `waitMs` milliseconds.
     bool acquire(int waitMs = 5000);
     // Called in the running copy when another start asks for the main window.
-    std::function<void()> showRequested;
+    Listener showRequested;
 
     // The user's runtime folder (XDG_RUNTIME_DIR, else a private folder of the user's that Qt
     // creates and checks), which the session empties.

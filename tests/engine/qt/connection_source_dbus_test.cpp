@@ -144,7 +144,7 @@ TEST(NetworkManagerSourceTest, FollowsNetworkManagerElseTheRoutes) {
     writeFile(dir.file("sys/class/net/ppp0/operstate"), "unknown\n");
     NetworkManagerSource source(500, RouteConnectionSource(dir.file("proc"), dir.file("sys")));
     int listsSeen = 0;
-    source.setProfilesListener([&listsSeen] { ++listsSeen; });
+    source.profilesChanged.set([&listsSeen] { ++listsSeen; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return source.isConnected(); }));
     EXPECT_EQ(source.activeConnectionName(), "");
     EXPECT_TRUE(source.profileNames().empty());
