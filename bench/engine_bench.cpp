@@ -80,8 +80,8 @@ struct Counting {
         engine = new Engine(state, Engine::Deps{clock, source, boxes, *records, nullptr, nullptr}, folder);
         alerts = new AllowanceAlerts(state, clock, notifications, records->optionFile());
         engine->stateChanged.add([this] { alerts->check(); });
-        engine->formLoad();
-        engine->timer2Tick();  // opens the connection
+        engine->startUp();
+        engine->tick();  // opens the connection
         // A file changed in the last two seconds is compared by content at each read; measure the
         // steady state the program is in a second after a write.
         std::this_thread::sleep_for(std::chrono::milliseconds(2100));
@@ -99,7 +99,7 @@ void BM_CountingTick(benchmark::State& st) {
     std::uint64_t before = iniReplacementCount();
     for (auto _ : st) {
         ++c.clock.seconds;
-        c.engine->timer2Tick();
+        c.engine->tick();
     }
     if (c.state.etatconnexion != "2" || c.state.comptage != "1")
         st.SkipWithError("the tick did not count");
@@ -116,10 +116,10 @@ void BM_CrashStateWrite(benchmark::State& st) {
     for (auto _ : st) {
         ++c.clock.seconds;
         st.PauseTiming();
-        c.engine->timer2Tick();
+        c.engine->tick();
         const std::uint64_t before = iniReplacementCount();
         st.ResumeTiming();
-        c.engine->timer1Tick();
+        c.engine->writeCheckpoint();
         st.PauseTiming();
         written += iniReplacementCount() - before;
         st.ResumeTiming();

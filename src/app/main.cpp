@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
         vq::skinFolders(records.optionFile(), dataFolder, programFolder.toStdString());
     if (!skins.empty())
         tray.setPictureFolder(skins.front());
-    mainWindow.formLoad();
+    mainWindow.startUp();
     // The notification icon; with it the window leaves the task list.
     tray.applyTaskListPolicy(&mainWindow);
     tray.showIcon();

@@ -22,7 +22,7 @@ constexpr std::chrono::seconds kFiguresFlushedEvery{5};
 
 }  // namespace
 
-void Engine::timer1Tick() {
+void Engine::writeCheckpoint() {
     MainState& s = m_state;
     if (s.timer1Interval == 0 || s.etatconnexion != "2")
         return;

@@ -30,7 +30,7 @@ void Engine::notify() {
     stateChanged();
 }
 
-void Engine::formLoad() {
+void Engine::startUp() {
     MainState& s = m_state;
     s.sansquestion = 0;
     s.cheminoption = option::filePath(m_dataFolder);
@@ -105,7 +105,7 @@ void Engine::loadPlanRecord() {
         return;
     std::vector<std::string> f = option::splitPlanRecord(record);
     // The amount due the record holds is the one shown when the plan was last saved; what the plan
-    // owes now is its "prix" (connectClick).
+    // owes now is its "prix" (loadPlan).
     std::string* targets[] = {&s.payingDay, &s.monthStartDay, &s.firstMinutePrice, &s.minutePrice};
     for (std::size_t i = 0; i < std::size(targets) && i < f.size(); ++i)
         *targets[i] = f[i];
@@ -137,10 +137,10 @@ void Engine::setPlanName(const std::string& name) {
         closeConnection();
     }
     s.planName = name;
-    connectClick();
+    loadPlan();
 }
 
-void Engine::connectClick() {
+void Engine::loadPlan() {
     MainState& s = m_state;
     loadPlanRecord();
     showStoredTotals();

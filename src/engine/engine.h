@@ -46,11 +46,16 @@ public:
     // and the notification icon and the allowance alerts follow.
     Listeners stateChanged;
 
-    void formLoad();                            // start-up
-    void timer2Tick();                          // the tick; never runs inside itself
-    void timer1Tick();                          // the crash-state writer
-    void setPlanName(const std::string& name);  // plan box text changed (no-op when unchanged)
-    void connectClick();                        // loads the plan named in the plan box
+    // Form_Load: the start-up.
+    void startUp();
+    // Timer2_Timer: the tick; never runs inside itself.
+    void tick();
+    // Timer1_Timer: the crash-state writer, the checkpoint a start after a crash restores.
+    void writeCheckpoint();
+    // The plan box text changed (no-op when unchanged).
+    void setPlanName(const std::string& name);
+    // connect_Click: loads the plan named in the plan box.
+    void loadPlan();
     // The connection source has a new list of profiles: the plan box list follows it.
     void profilesChanged();
     // True while connections that ended wait for their records and totals to be stored (the disk

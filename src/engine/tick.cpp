@@ -22,7 +22,7 @@ constexpr std::int64_t kLongestTickGapMs = 3000;
 
 }  // namespace
 
-void Engine::timer2Tick() {
+void Engine::tick() {
     // A box that waits, shown from a tick, would run a nested event loop in which the timer fires again.
     if (m_inTick)
         return;

@@ -41,8 +41,8 @@ public:
     // Asks once for each month start that repsup noted. Called once the counting runs, so that a
     // question nobody answers (a start at login) never holds the counting.
     void askMonthStartQuestions();
-    // The delete button.
-    void command9Click() { deletefun(); }
+    // Command9_Click, the delete button: the plan's records and totals go.
+    void deletePlanRecords() { deletefun(); }
 
     // The most questions one start asks, however long the program was not started.
     static constexpr int kMaxMonthStartQuestions = 12;

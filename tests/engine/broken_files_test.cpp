@@ -95,17 +95,17 @@ TEST(BrokenFilesTest, StartCountAndCloseKeepEveryReadableRecord) {
         MainState state;
         Engine engine{state, Engine::Deps{clock, source, dialogs, store, nullptr, nullptr}, dir.path()};
         store.load();
-        engine.formLoad();
+        engine.startUp();
         EXPECT_EQ(lireini("plantage", "ouinon", tempo), "1");
         source.connected = true;
         clock.time = TimeOfDay{20, 0, 0};
         for (int i = 0; i < 12; ++i) {
-            engine.timer2Tick();
-            engine.timer1Tick();
+            engine.tick();
+            engine.writeCheckpoint();
             clock.advance(1);
         }
         source.connected = false;
-        engine.timer2Tick();
+        engine.tick();
 
         clearIniCache();
         RecordStore after(option);

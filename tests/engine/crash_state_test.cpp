@@ -116,7 +116,7 @@ TEST_F(CrashStateTest, MissingOrUnreadableCounterUsesTheNextFreeKey) {
 TEST_F(CrashStateTest, WriterKeepsTheOpenConnectionsFigures) {
     savePlan("Soir", "/1/0,1/0,1/0,3/0/00/00:00:00/00:00:00", "05:00:00", "00:00:00", "0,3");
     start();
-    engine.timer1Tick();  // not running: writes nothing
+    engine.writeCheckpoint();  // not running: writes nothing
     EXPECT_EQ(tmp("tempspassé"), "");
     source.connected = true;
     at(21, 5, 33);
@@ -144,7 +144,7 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
     run(1);  // first connection closed and recorded
     source.connected = true;
     at(21, 0, 0);
-    engine.timer2Tick();  // a second one opens and the program dies before any crash-state write
+    engine.tick();  // a second one opens and the program dies before any crash-state write
 
     // The first is not recorded again, and the second, dead within its first second, leaves nothing.
     std::unique_ptr<StartedProgram> restarted = restart();
@@ -154,11 +154,11 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:30");
 
     // A longer one, killed after the writer ran: recorded with the last figures shown.
-    restarted->engine.timer2Tick();
+    restarted->engine.tick();
     for (int i = 0; i < 95; ++i) {
         clock.advance(1);
-        restarted->engine.timer2Tick();
-        restarted->engine.timer1Tick();
+        restarted->engine.tick();
+        restarted->engine.writeCheckpoint();
     }
     const MainState shown = restarted->state;
     std::unique_ptr<StartedProgram> third = restart();

@@ -171,7 +171,7 @@ TEST_F(DiskFaultTest, AFullStoreKeepsConnectionsWaitingInTheCheckpointUntilThere
     EXPECT_TRUE(again->engine.closedConnectionPending());
     ASSERT_TRUE(again->records.removeAt(0));
     ASSERT_TRUE(again->records.removeAt(0));
-    again->engine.timer2Tick();
+    again->engine.tick();
     EXPECT_FALSE(again->engine.closedConnectionPending());
     const std::vector<std::string> stored = storedRecords();
     ASSERT_EQ(stored.size(), 32767u);

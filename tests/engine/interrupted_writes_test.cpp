@@ -42,7 +42,7 @@ TEST_F(InterruptedWritesTest, EveryInstantOfAClosingEndsInOneRecordAndTheSameTot
     const std::string tempoWhileCounting = readFile(tempo);
     for (int i = 0; i < 3; ++i) {  // counted on, with no crash-state write
         clock.advance(1);
-        engine.timer2Tick();
+        engine.tick();
     }
     source.connected = false;
     run(1);

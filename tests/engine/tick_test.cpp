@@ -212,13 +212,13 @@ TEST_F(TickTest, CountingGoesOnWhileTheWarningIsOpen) {
     Engine nested{state, Engine::Deps{clock, source, boxes, records, &tray, nullptr}, dir.path()};
     savePlan("Soir", "/1/0,1/0,1/0/0/01/00:00:00/00:00:00", "00:59:58", "00:00:02");
     records.load();
-    nested.formLoad();
+    nested.startUp();
     int redraws = 0;
     nested.stateChanged.add([&] { ++redraws; });
     auto second = [&] {
         clock.advance(1);
-        nested.timer2Tick();
-        nested.timer1Tick();
+        nested.tick();
+        nested.writeCheckpoint();
     };
     // The user leaves the box open while the connection goes on for 34 seconds and then ends.
     boxes.whileOpen = [&] {
@@ -231,7 +231,7 @@ TEST_F(TickTest, CountingGoesOnWhileTheWarningIsOpen) {
     };
     source.connected = true;
     at(10, 0, 0);
-    nested.timer2Tick();
+    nested.tick();
     second();
     second();  // the allowance runs out here
     if (boxes.open)
@@ -290,16 +290,16 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithFreePeriodIsOneRecord) {
         clock.advance(1);
         if (o.writerFirst) {
             for (int i = 0; i < o.writesAtLast; ++i)
-                engine.timer1Tick();
-            engine.timer2Tick();
+                engine.writeCheckpoint();
+            engine.tick();
         } else {
-            engine.timer2Tick();
+            engine.tick();
             for (int i = 0; i < o.writesAtLast; ++i)
-                engine.timer1Tick();
+                engine.writeCheckpoint();
         }
         EXPECT_EQ(state.duree, "00:09:59");
         clock.advance(1);
-        engine.timer2Tick();
+        engine.tick();
         EXPECT_EQ(state.duree, "00:10:00");
         run(600);  // 00:10:00
         EXPECT_EQ(state.duree, "00:20:00");
@@ -467,7 +467,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     source.connected = true;
     run(11);
     clock.advance(60);
-    engine.timer2Tick();
+    engine.tick();
     EXPECT_EQ(state.duree, "00:00:10");
     source.connected = false;
     run(1);
@@ -477,7 +477,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     source.connected = true;
     run(11);
     clock.advance(60);
-    engine.timer2Tick();
+    engine.tick();
     run(1);
     EXPECT_EQ(state.duree, "00:01:11");
 }
@@ -538,7 +538,7 @@ TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
     StartedProgram first(empty.path(), clock, source, dialogs);
     source.connected = true;
     int calls = source.connectedCalls;
-    first.engine.timer2Tick();
+    first.engine.tick();
     EXPECT_EQ(source.connectedCalls, calls);
     EXPECT_EQ(first.state.comptage, "");
     EXPECT_EQ(lireini("plantage", "ouinon", empty.file("tempo.ini")), "1");

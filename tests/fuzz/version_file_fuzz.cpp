@@ -41,7 +41,7 @@ int startUp(const std::string& folder) {
     vq::RecordStore records(folder + "/option.ini");
     vq::MainState state;
     vq::Engine engine(state, {clock, source, dialogs, records}, folder);
-    engine.formLoad();
+    engine.startUp();
     return state.versioninstallee;
 }
 

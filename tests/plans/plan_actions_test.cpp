@@ -209,7 +209,7 @@ TEST_F(PlanActionsTest, DeleteButtonAsksClearsAndReports) {
     state.amountDue = "3,5";
 
     dialogs.answers = {DialogAnswer::No};
-    actions.command9Click();
+    actions.deletePlanRecords();
     EXPECT_EQ(store.count(), 2);
     EXPECT_EQ(ini("Dernc A", "temps"), "05:00:00");
     EXPECT_EQ(state.lcd1, "05:00:00");
@@ -217,7 +217,7 @@ TEST_F(PlanActionsTest, DeleteButtonAsksClearsAndReports) {
     EXPECT_EQ(dialogs.shown[0].text, "Souhaitez vous  vraiment supprimer les enregistrements ?");
 
     dialogs.answers = {DialogAnswer::Yes};
-    actions.command9Click();
+    actions.deletePlanRecords();
     ASSERT_EQ(store.count(), 1);
     EXPECT_EQ(splitRecordLine(store.lines()[0])[3], "B");
     EXPECT_EQ(ini("Dernc A", "temps"), "00:00:00");

@@ -29,7 +29,7 @@ protected:
         savePlan("Soir", "10", "0,10", "0,01");
         savePlan("Libre", "00", "0,15", "0,03");
         store.load();
-        main.formLoad();
+        main.startUp();
     }
     // A plan as the settings panel saves it: allowance hours and prices, nothing due yet.
     void savePlan(const std::string& plan, const std::string& hours, const std::string& firstMinute,
@@ -40,7 +40,7 @@ protected:
     // Shows a plan on the main window with its totals as stored now, as its Connect button does.
     void show(const std::string& plan) {
         main.setPlanName(plan);
-        main.connectClick();
+        main.loadPlan();
     }
     void setTotals(const std::string& plan, const std::string& temps, const std::string& avf,
                    const std::string& prix) {

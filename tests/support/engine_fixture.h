@@ -30,7 +30,7 @@ struct StartedProgram {
         : records(folder + "/option.ini"),
           engine(state, Engine::Deps{clock, source, dialogs, records, nullptr, nullptr}, folder) {
         records.load();
-        engine.formLoad();
+        engine.startUp();
     }
 };
 
@@ -68,7 +68,7 @@ protected:
 
     void start() {
         records.load();
-        engine.formLoad();
+        engine.startUp();
     }
 
     // A second program started on the folder as it is now, as after a kill of the first.
@@ -83,15 +83,15 @@ protected:
     void run(int seconds) {
         for (int i = 0; i < seconds; ++i) {
             clock.advance(1);
-            engine.timer2Tick();
+            engine.tick();
             if (state.timer1Interval != 0 && (i == seconds - 1 || clock.time == TimeOfDay{23, 59, 59}))
-                engine.timer1Tick();
+                engine.writeCheckpoint();
         }
     }
     void tick() {
-        engine.timer2Tick();
+        engine.tick();
         if (state.timer1Interval != 0)
-            engine.timer1Tick();
+            engine.writeCheckpoint();
     }
 
     std::vector<std::string> storedRecords() {

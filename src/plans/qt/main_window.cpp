@@ -88,12 +88,12 @@ MainWindow::MainWindow(Engine& engine, PlanActions& plans, RecordStore& records,
     auto* print = new QShortcut(QKeySequence::Print, this);
     connect(print, &QShortcut::activated, this, &MainWindow::printReport);
 
-    m_timer2 = new QTimer(this);
-    m_timer2->setObjectName(QStringLiteral("Timer2"));
-    connect(m_timer2, &QTimer::timeout, this, &MainWindow::onTimer2);
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(m_timer1, &QTimer::timeout, this, &MainWindow::onTimer1);
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setObjectName(QStringLiteral("Timer2"));
+    connect(m_tickTimer, &QTimer::timeout, this, &MainWindow::tick);
+    m_checkpointTimer = new QTimer(this);
+    m_checkpointTimer->setObjectName(QStringLiteral("Timer1"));
+    connect(m_checkpointTimer, &QTimer::timeout, this, &MainWindow::writeCheckpoint);
 
     m_engineListener = m_engine.stateChanged.add([this] { refresh(); });
     m_plans.stateChanged.set([this] { refresh(); });
@@ -287,7 +287,7 @@ void MainWindow::buildButtons() {
     connect(m_optionsButton, &QAbstractButton::clicked, this, &MainWindow::toggleView);
     connect(reduce, &QAbstractButton::clicked, this, &MainWindow::reduceRequested);
     connect(save, &QAbstractButton::clicked, this, &MainWindow::savePlan);
-    connect(remove, &QAbstractButton::clicked, this, [this] { m_plans.command9Click(); });
+    connect(remove, &QAbstractButton::clicked, this, [this] { m_plans.deletePlanRecords(); });
     connect(print, &QAbstractButton::clicked, this, &MainWindow::printReport);
     connect(records, &QAbstractButton::clicked, this, &MainWindow::recordsRequested);
     connect(skin, &QAbstractButton::clicked, this, &MainWindow::skinRequested);
@@ -307,7 +307,7 @@ void MainWindow::connectEdits() {
     connect(m_planBox, &QComboBox::activated, this, [this](int index) {
         const std::string name = m_planBox->itemText(index).toStdString();
         if (name == m_state.planName)
-            m_engine.connectClick();
+            m_engine.loadPlan();
         else
             m_engine.setPlanName(name);
         refresh();
@@ -394,34 +394,34 @@ void MainWindow::refresh() {
     m_refreshing = false;
 }
 
-void MainWindow::formLoad() {
-    m_engine.formLoad();
+void MainWindow::startUp() {
+    m_engine.startUp();
     refresh();
-    m_timer2->start(m_state.timer2Interval > 0 ? m_state.timer2Interval : kTickIntervalMs);
-    syncTimer1();
+    m_tickTimer->start(m_state.timer2Interval > 0 ? m_state.timer2Interval : kTickIntervalMs);
+    syncCheckpointTimer();
     // The month-start questions come once the counting runs: while one waits for an answer (a start
     // at login with nobody there) the ticks go on in its event loop.
     QTimer::singleShot(0, this, [this] { m_plans.askMonthStartQuestions(); });
 }
 
-void MainWindow::onTimer2() {
+void MainWindow::tick() {
     // The engine guards the tick against running inside itself while one of its boxes is open.
-    m_engine.timer2Tick();
+    m_engine.tick();
     refresh();
-    syncTimer1();
+    syncCheckpointTimer();
 }
 
-void MainWindow::onTimer1() {
-    m_engine.timer1Tick();
-    syncTimer1();
+void MainWindow::writeCheckpoint() {
+    m_engine.writeCheckpoint();
+    syncCheckpointTimer();
 }
 
-void MainWindow::syncTimer1() {
+void MainWindow::syncCheckpointTimer() {
     const int interval = m_state.timer1Interval;
     if (interval <= 0) {
-        m_timer1->stop();
-    } else if (!m_timer1->isActive() || m_timer1->interval() != interval) {
-        m_timer1->start(interval);
+        m_checkpointTimer->stop();
+    } else if (!m_checkpointTimer->isActive() || m_checkpointTimer->interval() != interval) {
+        m_checkpointTimer->start(interval);
     }
 }
 

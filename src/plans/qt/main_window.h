@@ -30,8 +30,8 @@ public:
                ReportPrinter& printer, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Start-up: runs the engine's start-up, shows its result and arms the tick.
-    void formLoad();
+    // Form_Load: runs the engine's start-up, shows its result and arms the tick.
+    void startUp();
     // Shows the state in the widgets (called whenever the engine or the plan logic changed it).
     void refresh();
 
@@ -65,9 +65,9 @@ private:
     void connectEdits();
     void applyView();
     void applyFreePeriodEnabled();
-    void onTimer2();
-    void onTimer1();
-    void syncTimer1();
+    void tick();                 // Timer2_Timer
+    void writeCheckpoint();      // Timer1_Timer
+    void syncCheckpointTimer();  // Timer1 runs while a connection is counted
     void savePlan();
     void printReport();
     PictureButton* button(const QString& objectName, const QString& toolTip, const QString& glyph, int x,
@@ -100,8 +100,8 @@ private:
     PictureButton* m_optionsButton = nullptr;         // Command3
     PictureButton* m_compactPictureHolder = nullptr;  // Command15
     PictureButton* m_optionsPictureHolder = nullptr;  // command14
-    QTimer* m_timer1 = nullptr;
-    QTimer* m_timer2 = nullptr;
+    QTimer* m_checkpointTimer = nullptr;
+    QTimer* m_tickTimer = nullptr;
 
     QPixmap m_compactFace;
     QPixmap m_optionsFace;

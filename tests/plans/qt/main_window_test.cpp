@@ -30,7 +30,7 @@ protected:
           window(engine, plans, records, dialogs, printer) {
         source.profiles = {"Maison", "Bureau"};
         printer.next = {ReportPrinter::Outcome::Failed, "test"};
-        window.formLoad();
+        window.startUp();
     }
 
     template <typename T>
@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, MonthStartQuestionComesOnceTheCountingRuns) {
     MainWindow startedWindow(startedEngine, startedPlans, records, dialogs, printer);
     startedEngine.hooks().repsup = [&startedPlans] { startedPlans.repsup(); };  // as the program wires it
     dialogs.answers = {DialogAnswer::No};
-    startedWindow.formLoad();
+    startedWindow.startUp();
     // Start-up is over and the tick armed before anybody is asked.
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(startedWindow.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());

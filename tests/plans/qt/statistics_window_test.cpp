@@ -66,7 +66,7 @@ TEST_F(StatisticsWindowTest, ShowsThePlansMonthWithTheConnectionBeingCounted) {
     clock.time = {11, 50, 0};
     start(true);
     source.connected = true;
-    program->engine.timer2Tick();  // a connection opens under "Maison"
+    program->engine.tick();  // a connection opens under "Maison"
     ASSERT_EQ(opener->window(), nullptr);
     openFromMenu();
     StatisticsWindow* window = opener->window();
@@ -78,9 +78,9 @@ TEST_F(StatisticsWindowTest, ShowsThePlansMonthWithTheConnectionBeingCounted) {
 
     // Ten minutes later the open window has caught up with the counter by itself.
     clock.advance(599);
-    program->engine.timer2Tick();  // ten minutes in one step: this tick waits for the next to confirm
+    program->engine.tick();  // ten minutes in one step: this tick waits for the next to confirm
     clock.advance(1);
-    program->engine.timer2Tick();
+    program->engine.tick();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return text("used") == "Temps utilisé : 03:10:00 sur 20:00:00"; }, 5000))
         << text("used").toStdString();

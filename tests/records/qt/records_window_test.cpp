@@ -38,7 +38,7 @@ protected:
         ecrireini("Forfaits", "Soir", "/1/0,10/0,01/0/0/10/00:00:00/00:00:00", option);
         ecrireini("Typeconex", "Forfait", "Maison", option);
         store.load();
-        main.formLoad();
+        main.startUp();
         clock.time = {21, 5, 9};
     }
     void open() {
@@ -134,7 +134,7 @@ TEST_F(RecordsWindowTest, StartsWithItsControlsAndBothRowsClosed) {
 TEST_F(RecordsWindowTest, AddsARecordThroughTheAddRow) {
     ecrireini("Dernc Maison", "temps", "19:30:00", option);
     ecrireini("Dernc Maison", "avf", "00:30:00", option);
-    main.connectClick();
+    main.loadPlan();
     open();
 
     click("Command2");
