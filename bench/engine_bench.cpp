@@ -101,7 +101,7 @@ void BM_CountingTick(benchmark::State& st) {
         ++c.clock.seconds;
         c.engine->tick();
     }
-    if (c.state.etatconnexion != "2" || c.state.comptage != "1")
+    if (c.state.etatconnexion != ConnectionState::Open || c.state.comptage != CountingState::Counted)
         st.SkipWithError("the tick did not count");
     st.counters["replacements/iter"] = benchmark::Counter(
         static_cast<double>(iniReplacementCount() - before) / static_cast<double>(st.iterations()));

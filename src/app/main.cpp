@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
     vq::AllowanceAlerts alerts(state, clock, desktopNotifications, records.optionFile());
     engine.stateChanged.add([&] {
         alerts.check();
-        tray.showState(
-            vq::trayState(state.comptage == "1", vq::allowanceUse(state), alerts.settings().firstPercent));
+        tray.showState(vq::trayState(state.comptage == vq::CountingState::Counted, vq::allowanceUse(state),
+                                     alerts.settings().firstPercent));
     });
     tray.setAutostart(
         vq::autostartEntryPath(qgetenv("XDG_CONFIG_HOME").constData(), qgetenv("HOME").constData()),

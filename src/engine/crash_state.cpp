@@ -24,7 +24,7 @@ constexpr std::chrono::seconds kFiguresFlushedEvery{5};
 
 void Engine::writeCheckpoint() {
     MainState& s = m_state;
-    if (s.timer1Interval == 0 || s.etatconnexion != "2")
+    if (s.timer1Interval == 0 || s.etatconnexion != ConnectionState::Open)
         return;
     // A plan without totals is selected: the last figures written stay the ones to restore.
     if (s.lcd1.empty() || s.lcd2.empty())

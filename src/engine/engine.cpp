@@ -68,8 +68,8 @@ void Engine::startUp() {
         s.lcd2 = "00:00:00";
     else
         s.lcd2 = planTotal(PlanTotal::AllowanceLeft);
-    s.ouinon = "1";
-    s.etatconnexion = "1";
+    s.ouinon = false;
+    s.etatconnexion = ConnectionState::Closed;
     s.prixavant = planTotal(PlanTotal::AmountDue);
     s.amountDue = s.prixavant;
     written(options().setSetting(Setting::LastStart, dateTimeText(m_deps.clock.today(), m_deps.clock.now())),
@@ -131,7 +131,7 @@ void Engine::setPlanName(const std::string& name) {
         return;
     // A counted connection belongs to the plan it was counted on: it ends there, counted up to now,
     // and the next counting tick opens a new one on the new plan.
-    if (s.etatconnexion == "2" && s.ouinon == "2" && !s.lcd1.empty() && !s.lcd2.empty()) {
+    if (s.etatconnexion == ConnectionState::Open && s.ouinon && !s.lcd1.empty() && !s.lcd2.empty()) {
         count();
         price();
         closeConnection();

@@ -56,7 +56,7 @@ void Engine::tick() {
     // After a gap the connection counted is held where the last tick left it: the next tick, once
     // the source has caught up, either goes on counting (the connection stayed up all along) or
     // closes it at the length it had when it was last known to be up.
-    if (connected && afterGap && s.etatconnexion == "2") {
+    if (connected && afterGap && s.etatconnexion == ConnectionState::Open) {
         s.connectionText = "Connecté";
         notify();
         return;
@@ -81,12 +81,12 @@ void Engine::tick() {
     }
 
     if (counting) {
-        s.comptage = "1";
-        bool opened = s.etatconnexion == "1";
+        s.comptage = CountingState::Counted;
+        bool opened = s.etatconnexion == ConnectionState::Closed;
         if (opened)
             openConnection(t);
         s.timer1Interval = kCheckpointIntervalMs;
-        s.ouinon = "2";
+        s.ouinon = true;
         price();
         if (opened) {
             // The figures go to the state file with the flag, so that a crash before the first
@@ -103,7 +103,7 @@ void Engine::tick() {
     }
 
     s.connectionText = m_deps.source.isConnected() ? "Connecté" : "Non connecté";
-    if (s.comptage == "1")
+    if (s.comptage == CountingState::Counted)
         count();
     notify();
 }
@@ -117,7 +117,7 @@ bool Engine::countable(const std::string& t) const {
 void Engine::openConnection(const std::string& t) {
     MainState& s = m_state;
     s.heuredebut = t;
-    s.etatconnexion = "2";
+    s.etatconnexion = ConnectionState::Open;
     s.connectionDate = dateText(m_deps.clock.today());
     s.connectionTime = t;
     s.decalage = "00:00:00";
@@ -147,14 +147,14 @@ void Engine::price() {
 void Engine::closeConnection() {
     MainState& s = m_state;
     s.timer1Interval = 0;
-    s.comptage = "2";
-    s.etatconnexion = "1";
-    if (s.ouinon != "2")
+    s.comptage = CountingState::NotCounted;
+    s.etatconnexion = ConnectionState::Closed;
+    if (!s.ouinon)
         return;
     // A connection counted for less than a second (a network that flaps) leaves no record and
     // costs nothing: the plan's totals stay as stored.
     if (!isDurationText(s.label1_0) || s.label1_0 == "00:00:00") {
-        s.ouinon = "1";
+        s.ouinon = false;
         showStoredTotals();
         s.duree = s.label1_0 = s.label7 = "00:00:00";
         if (m_closings.empty())
@@ -164,7 +164,7 @@ void Engine::closeConnection() {
     }
     // Priced at the length it is recorded with, as the records window would bill that record.
     price();
-    s.ouinon = "1";
+    s.ouinon = false;
     s.lastConnectionPlan = s.planName;
     // The final figures go to the state file, flag still Counting: until the record and the totals are
     // stored, a crash makes the next start store exactly what this closing stores.
@@ -199,7 +199,7 @@ bool Engine::storeClosings() {
         return false;
     // A flag left at Counting is harmless now: the restore finds the records and stores nothing twice.
     // A connection opened meanwhile keeps it.
-    if (s.etatconnexion != "2")
+    if (s.etatconnexion != ConnectionState::Open)
         written(tempo::writeFlag(s.chemintempo, ConnectionFlag::NoneOpen), "the connection flag",
                 s.chemintempo);
     return true;

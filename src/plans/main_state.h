@@ -11,6 +11,12 @@ namespace vq {
 inline constexpr int kTickIntervalMs = 900;
 inline constexpr int kCheckpointIntervalMs = 930;
 
+// `etatconnexion`: whether a counted connection is open (the system's "2") or not ("1").
+enum class ConnectionState { Closed, Open };
+// `comptage`: whether the last tick counted the time (the system's "1"), did not ("2"), or no tick
+// ran yet ("").
+enum class CountingState { NoTickYet, Counted, NotCounted };
+
 struct MainState {
     // Plan box `connect`: its text and its list (the dial-up profile names).
     std::string planName;
@@ -49,9 +55,11 @@ struct MainState {
     std::string cheminoption;
     std::string chemintempo;
     int versioninstallee = 0;
-    std::string ouinon = "1";
-    std::string etatconnexion = "1";
-    std::string comptage;  // "1" counted, "2" not, "" before the first tick
+    // True while the state file's flag says a counted connection is open (the system's "2"); its text
+    // form is the state file's (engine/tempo_file.h).
+    bool ouinon = false;
+    ConnectionState etatconnexion = ConnectionState::Closed;
+    CountingState comptage = CountingState::NoTickYet;
     std::string heuredebut;
     std::string decalage;
     std::string prixavant;

@@ -16,7 +16,7 @@ bool writeExitState(const MainState& state, const OptionFile& options, bool ende
 }
 
 bool confirmQuit(const MainState& state, Dialogs& dialogs) {
-    return state.comptage != "1" ||
+    return state.comptage != CountingState::Counted ||
            dialogs.show(kQuitWhileCountingQuestion, "Quitter", DialogButtons::YesNoDefaultNo,
                         DialogIcon::Question) == DialogAnswer::Yes;
 }

@@ -258,7 +258,7 @@ bool Updater::install(const std::string& offeredVersion, MainState& state, Launc
                                          state.cheminoption, offeredVersion})) {
         return false;
     }
-    if (state.etatconnexion == "2") {
+    if (state.etatconnexion == ConnectionState::Open) {
         tempo::writeFlag(state.chemintempo, ConnectionFlag::EndedForUpdate);
     }
     return true;

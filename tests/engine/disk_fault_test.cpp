@@ -117,7 +117,7 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     // the checkpoint once that can be written.
     source.connected = true;
     run(3);
-    EXPECT_EQ(state.etatconnexion, "2");
+    EXPECT_EQ(state.etatconnexion, ConnectionState::Open);
     EXPECT_EQ(state.lcd1, "01:00:32");
     source.connected = false;
     run(1);

@@ -39,8 +39,8 @@ TEST_F(StartUpTest, LoadsTheLastPlanAndArmsTheTick) {
     EXPECT_EQ(state.connectionDate, "08/12/2026");
     EXPECT_EQ(state.timer2Interval, 900);
     EXPECT_EQ(state.timer1Interval, 0);
-    EXPECT_EQ(state.ouinon, "1");
-    EXPECT_EQ(state.etatconnexion, "1");
+    EXPECT_FALSE(state.ouinon);
+    EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     EXPECT_EQ(tmp("ouinon"), "1");
     EXPECT_EQ(opt("Typeconex", "Date"), "08/12/2026 09:15:00");  // date and time of this start
     ASSERT_EQ(tray.tips.size(), 1u);

@@ -51,8 +51,8 @@ TEST_F(TickTest, FreePeriodEveryDayIsNotCountedBoundsIncluded) {
     at(19, 0, 0);
     tick();
     run(3600);  // to 20:00:00, still inside
-    EXPECT_EQ(state.etatconnexion, "1");
-    EXPECT_EQ(state.ouinon, "1");
+    EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
+    EXPECT_FALSE(state.ouinon);
     run(1);  // 20:00:01
     EXPECT_EQ(state.connectionTime, "20:00:01");
     run(3599);  // 21:00:00
@@ -68,7 +68,7 @@ TEST_F(TickTest, FreePeriodEveryDayIsNotCountedBoundsIncluded) {
     run(59);
     EXPECT_EQ(state.duree, "00:00:59");
     run(1);  // 08:00:00
-    EXPECT_EQ(state.etatconnexion, "1");
+    EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     ASSERT_EQ(storedRecords().size(), 2u);
     EXPECT_EQ(storedRecords()[1], "00:00:59" + kSep + "07:59:00" + kSep + "08/12/2026" + kSep + "Nuit");
     EXPECT_EQ(opt("Dernc Nuit", "temps"), "01:00:58");
@@ -101,8 +101,8 @@ TEST_F(TickTest, FreePeriodVariants) {
         source.connected = true;
         clock.time = c.time;
         tick();
-        EXPECT_EQ(state.comptage, c.counted ? "1" : "2");
-        EXPECT_EQ(state.etatconnexion, c.counted ? "2" : "1");
+        EXPECT_EQ(state.comptage, c.counted ? CountingState::Counted : CountingState::NotCounted);
+        EXPECT_EQ(state.etatconnexion, c.counted ? ConnectionState::Open : ConnectionState::Closed);
         source.connected = false;
         tick();
     }
@@ -257,7 +257,7 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithoutFreePeriodGivesTwoRecords) {
     at(23, 59, 50);
     tick();
     run(10);  // 00:00:00 next day: not countable
-    EXPECT_EQ(state.etatconnexion, "1");
+    EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     run(20);  // opens again at 00:00:01, counts to 00:00:20
     source.connected = false;
     run(1);
@@ -540,7 +540,7 @@ TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
     int calls = source.connectedCalls;
     first.engine.tick();
     EXPECT_EQ(source.connectedCalls, calls);
-    EXPECT_EQ(first.state.comptage, "");
+    EXPECT_EQ(first.state.comptage, CountingState::NoTickYet);
     EXPECT_EQ(lireini("plantage", "ouinon", empty.file("tempo.ini")), "1");
 }
 

@@ -24,7 +24,7 @@ TEST_F(ExitsTest, QuittingWhileCountingDropsTheOpenConnectionAndKeepsThePlan) {
     test::writeFile(state.chemintempo, "[plantage]\nouinon=2\ntempspassé=00:10:00\ntempstotal=05:10:00\n");
     test::writeFile(state.cheminoption, "[Typeconex]\nForfait=Maison\nVersion=323\n");
     state.planName = "Soir d'été";
-    state.etatconnexion = "2";
+    state.etatconnexion = ConnectionState::Open;
 
     EXPECT_TRUE(writeExitState(state, options));
 

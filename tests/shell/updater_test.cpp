@@ -161,7 +161,7 @@ TEST_F(UpdaterTest, AVerifiedDownloadWaitsInTheDataFolderAndInstallHandsItOver) 
     EXPECT_EQ(test::readFile(updater.downloadedPath()), executable);
 
     // The installer stores the version itself, once the executable is replaced.
-    state.etatconnexion = "2";
+    state.etatconnexion = ConnectionState::Open;
     ASSERT_TRUE(updater.install("324", state, starter, 4242));
     ASSERT_EQ(starter.asked.size(), 1u);
     EXPECT_EQ(starter.asked[0].first, program.file(kInstallerProgram));
@@ -190,7 +190,7 @@ TEST_F(UpdaterTest, LimitsGivenToTheHelperAreNeverLooserThanTheProgramsOwn) {
 TEST_F(UpdaterTest, WithoutAnOpenConnectionNothingIsMarkedForRecording) {
     ASSERT_TRUE(download(offer()));
     test::writeFile(state.chemintempo, "[plantage]\nouinon=1\n");
-    state.etatconnexion = "1";
+    state.etatconnexion = ConnectionState::Closed;
     ASSERT_TRUE(updater.install("324", state, starter, 1));
     EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "1");
 }
@@ -221,7 +221,7 @@ TEST_F(UpdaterTest, FailedOrUntrustedDownloadsLeaveNothingAndStoreNothing) {
     EXPECT_EQ(updater.downloadEnded(false), DownloadOutcome::Failed);
     expectOnlyIniFiles();
     // With nothing verified, installing starts nothing and stores nothing.
-    state.etatconnexion = "2";
+    state.etatconnexion = ConnectionState::Open;
     EXPECT_FALSE(updater.install("324", state, starter, 1));
     EXPECT_TRUE(starter.asked.empty());
     EXPECT_EQ(lireini("Typeconex", "Version", state.cheminoption), "323");
@@ -231,7 +231,7 @@ TEST_F(UpdaterTest, FailedOrUntrustedDownloadsLeaveNothingAndStoreNothing) {
 TEST_F(UpdaterTest, AnInstallerThatCannotStartStoresNothing) {
     ASSERT_TRUE(download(offer()));
     starter.startable = std::vector<std::string>{};  // nothing starts
-    state.etatconnexion = "2";
+    state.etatconnexion = ConnectionState::Open;
     EXPECT_FALSE(updater.install("324", state, starter, 1));
     EXPECT_EQ(lireini("Typeconex", "Version", state.cheminoption), "323");
     EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "2");

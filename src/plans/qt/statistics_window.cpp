@@ -233,7 +233,7 @@ void StatisticsWindow::refresh() {
     if (planInUse)
         connections = planConnections(m_records.lines(), s.planName);
     // The connection being counted, as long as the counter has measured it so far.
-    if (planInUse && s.comptage == "1" && s.etatconnexion == "2") {
+    if (planInUse && s.comptage == CountingState::Counted && s.etatconnexion == ConnectionState::Open) {
         const auto date = parseDateText(s.connectionDate);
         const auto start = parseTimeText(s.connectionTime);
         const auto length = durationSeconds(s.duree);

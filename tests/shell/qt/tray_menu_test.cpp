@@ -180,8 +180,8 @@ TEST_F(TrayMenuTest, AboutBoxLeavesTheMainWindowAloneUntilItsButtonIsPressed) {
 TEST_F(TrayMenuTest, QuitStoresTheExitStateRemovesTheIconAndEnds) {
     test::writeFile(state.chemintempo, "[plantage]\nouinon=2\n");
     state.planName = "Maison";
-    state.etatconnexion = "2";
-    state.comptage = "1";
+    state.etatconnexion = ConnectionState::Open;
+    state.comptage = CountingState::Counted;
     tray->showIcon();
     // A connection is being counted: "Non", the default, keeps the program and its files as they are.
     dialogs.answers = {DialogAnswer::No};

@@ -148,7 +148,7 @@ protected:
         state.cheminoption = data.file("option.ini");
         state.chemintempo = data.file("tempo.ini");
         state.versioninstallee = 323;
-        state.etatconnexion = "2";
+        state.etatconnexion = ConnectionState::Open;
         test::writeFile(state.cheminoption, "[Typeconex]\nVersion=323\nForfait=Maison\n");
         test::writeFile(state.chemintempo, "[plantage]\nouinon=2\n");
         test::writeFile(servers->ftp.file("Varlotte"), executable);
