@@ -77,7 +77,7 @@ AlertSettings readAlertSettings(const OptionFile& file) {
 
 std::optional<AllowanceUse> allowanceUse(const MainState& state) {
     const long long hours = allowanceHours(state.temps);
-    const std::optional<std::int64_t> used = durationSeconds(state.lcd1);
+    const std::optional<std::int64_t> used = durationSeconds(state.monthTotal);
     if (hours < 1 || !used)
         return std::nullopt;
     return AllowanceUse{*used, static_cast<std::int64_t>(hours) * 3600};

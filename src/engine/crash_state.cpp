@@ -27,7 +27,7 @@ void Engine::writeCheckpoint() {
     if (s.timer1Interval == 0 || s.etatconnexion != ConnectionState::Open)
         return;
     // A plan without totals is selected: the last figures written stay the ones to restore.
-    if (s.lcd1.empty() || s.lcd2.empty())
+    if (s.monthTotal.empty() || s.allowanceLeft.empty())
         return;
     if (timeText(m_deps.clock.now()) == "23:59:59" && !(m_deps.clock.today() == m_carriedOn))
         carryMidnight();
@@ -39,7 +39,8 @@ void Engine::writeCrashState(bool withOpenFlag) {
     // The plan name first: the restore files the figures under it.
     written(options().setSetting(Setting::PlanInUse, s.planName), "the plan in use", s.cheminoption);
 
-    const CrashFigures figures{s.duree, s.lcd1, s.lcd2, s.connectionDate, s.connectionTime, s.amountDue};
+    const CrashFigures figures{s.connectionLength, s.monthTotal,     s.allowanceLeft,
+                               s.connectionDate,   s.connectionTime, s.amountDue};
     if (withOpenFlag) {
         // Opening or closing: what a restore must find even after a power loss.
         written(tempo::writeFlag(s.chemintempo, ConnectionFlag::Counting, &figures), "the crash state",

@@ -57,17 +57,16 @@ void Engine::startUp() {
     setPlanName(options().setting(Setting::PlanInUse));
     loadPlanRecord();
     s.temps2 = s.temps;
-    s.tmpstotal = planTotal(PlanTotal::MonthTotal);
-    s.lcd1 = s.tmpstotal;
+    s.monthTotal = planTotal(PlanTotal::MonthTotal);
     setPlanName(options().setting(Setting::PlanInUse));
 
     if (m_hooks.repsup)
         m_hooks.repsup();
 
     if (options().planTotal(s.planName, PlanTotal::UsedUp) == usedUpText(true))
-        s.lcd2 = "00:00:00";
+        s.allowanceLeft = "00:00:00";
     else
-        s.lcd2 = planTotal(PlanTotal::AllowanceLeft);
+        s.allowanceLeft = planTotal(PlanTotal::AllowanceLeft);
     s.ouinon = false;
     s.etatconnexion = ConnectionState::Closed;
     s.prixavant = planTotal(PlanTotal::AmountDue);
@@ -131,7 +130,8 @@ void Engine::setPlanName(const std::string& name) {
         return;
     // A counted connection belongs to the plan it was counted on: it ends there, counted up to now,
     // and the next counting tick opens a new one on the new plan.
-    if (s.etatconnexion == ConnectionState::Open && s.ouinon && !s.lcd1.empty() && !s.lcd2.empty()) {
+    if (s.etatconnexion == ConnectionState::Open && s.ouinon && !s.monthTotal.empty() &&
+        !s.allowanceLeft.empty()) {
         count();
         price();
         closeConnection();
@@ -149,9 +149,8 @@ void Engine::loadPlan() {
 
 void Engine::showStoredTotals() {
     MainState& s = m_state;
-    s.tmpstotal = planTotal(PlanTotal::MonthTotal);
-    s.lcd1 = s.tmpstotal;
-    s.lcd2 = planTotal(PlanTotal::AllowanceLeft);
+    s.monthTotal = planTotal(PlanTotal::MonthTotal);
+    s.allowanceLeft = planTotal(PlanTotal::AllowanceLeft);
     s.amountDue = numberTextOrZero(planTotal(PlanTotal::AmountDue));
 }
 
@@ -200,7 +199,8 @@ void Engine::tell(Fault fault) {
 std::string Engine::trayTipText() const {
     // The counters' line as the notification area of old kept it, 63 characters at most; below it
     // what they are counted against: the plan and what it owes beyond its allowance.
-    std::string tip = "TT: " + m_state.lcd1 + " | T: " + m_state.duree + " | TR: " + m_state.lcd2;
+    std::string tip =
+        "TT: " + m_state.monthTotal + " | T: " + m_state.connectionLength + " | TR: " + m_state.allowanceLeft;
     tip.resize(utf8::firstBytes(tip, 63).size());
     if (!m_state.planName.empty())
         tip += "\n" + m_state.planName + " — hors forfait " + eurosText(numberOrZero(m_state.amountDue));
@@ -220,22 +220,21 @@ std::string Engine::allowanceHours() const {
     return m_state.temps;
 }
 
-std::string Engine::lcd1() const {
-    return m_state.lcd1;
+std::string Engine::monthTotal() const {
+    return m_state.monthTotal;
 }
 
-std::string Engine::lcd2() const {
-    return m_state.lcd2;
+std::string Engine::allowanceLeft() const {
+    return m_state.allowanceLeft;
 }
 
 void Engine::setMonthTotal(const std::string& total) {
-    m_state.tmpstotal = total;
-    m_state.lcd1 = total;
+    m_state.monthTotal = total;
     notify();
 }
 
-void Engine::setLcd2(const std::string& value) {
-    m_state.lcd2 = value;
+void Engine::setAllowanceLeft(const std::string& value) {
+    m_state.allowanceLeft = value;
     notify();
 }
 

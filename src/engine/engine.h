@@ -67,10 +67,10 @@ public:
     std::string planName() const override;
     void selectPlan(const std::string& name);
     std::string allowanceHours() const override;
-    std::string lcd1() const override;
-    std::string lcd2() const override;
+    std::string monthTotal() const override;
+    std::string allowanceLeft() const override;
     void setMonthTotal(const std::string& total) override;
-    void setLcd2(const std::string& value) override;
+    void setAllowanceLeft(const std::string& value) override;
     std::string firstMinutePrice() const override;
     std::string minutePrice() const override;
     void setAmountDue(const std::string& amount) override;

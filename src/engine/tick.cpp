@@ -41,12 +41,12 @@ void Engine::tick() {
     if (hadClosing)
         storeClosings();
     // Nothing to count against before a plan with totals is shown.
-    if (s.lcd1.empty() || s.lcd2.empty()) {
+    if (s.monthTotal.empty() || s.allowanceLeft.empty()) {
         if (hadClosing)
             notify();
         return;
     }
-    progressbar(s.temps, s.lcd1, s.progressMax, s.progressValue);
+    progressbar(s.temps, s.monthTotal, s.progressMax, s.progressValue);
     recojour(s.payingDay, s.jourpayant);
     s.forfaitavant = s.planName;
 
@@ -72,7 +72,7 @@ void Engine::tick() {
             setPlanName(s.forfaitavant);
         // The connection selected a plan that has no totals yet: there is nothing to count against,
         // and computing with its empty totals would store nonsense.
-        if (s.lcd1.empty() || s.lcd2.empty()) {
+        if (s.monthTotal.empty() || s.allowanceLeft.empty()) {
             s.connectionText = "Connecté";
             notify();
             return;
@@ -124,24 +124,25 @@ void Engine::openConnection(const std::string& t) {
     m_measuredFrom = m_deps.clock.elapsedMs();
     const std::string left = planTotal(PlanTotal::AllowanceLeft);
     m_allowanceAtOpen.clear();
-    if (vq::allowanceHours(s.temps) > 0 && s.lcd2 != "00:00:00" && isDurationText(left) && left != "00:00:00")
+    if (vq::allowanceHours(s.temps) > 0 && s.allowanceLeft != "00:00:00" && isDurationText(left) &&
+        left != "00:00:00")
         m_allowanceAtOpen = left;
     // The new connection has no length yet; pricing must not use the previous one's.
-    s.duree = s.label1_0 = s.label7 = "00:00:00";
+    s.connectionLength = "00:00:00";
     if (s.versioninstallee != 0 && m_deps.update)
         m_deps.update->connectionOpened(s.versioninstallee);
 }
 
 void Engine::price() {
     MainState& s = m_state;
-    if (s.lcd2 != "00:00:00" && vq::allowanceHours(s.temps) > 0)
+    if (s.allowanceLeft != "00:00:00" && vq::allowanceHours(s.temps) > 0)
         return;
     s.prixavant = planTotal(PlanTotal::AmountDue);
     // What earlier connections of the month owe, plus this one at the length the last tick showed:
     // the part of it beyond the allowance when it opened with allowance left, else all of it.
-    s.amountDue = formatDecimal(
-        connectionPrice(billedLength(s.duree, m_allowanceAtOpen), s.firstMinutePrice, s.minutePrice) +
-        numberOrZero(s.prixavant));
+    s.amountDue = formatDecimal(connectionPrice(billedLength(s.connectionLength, m_allowanceAtOpen),
+                                                s.firstMinutePrice, s.minutePrice) +
+                                numberOrZero(s.prixavant));
 }
 
 void Engine::closeConnection() {
@@ -153,10 +154,10 @@ void Engine::closeConnection() {
         return;
     // A connection counted for less than a second (a network that flaps) leaves no record and
     // costs nothing: the plan's totals stay as stored.
-    if (!isDurationText(s.label1_0) || s.label1_0 == "00:00:00") {
+    if (!isDurationText(s.connectionLength) || s.connectionLength == "00:00:00") {
         s.ouinon = false;
         showStoredTotals();
-        s.duree = s.label1_0 = s.label7 = "00:00:00";
+        s.connectionLength = "00:00:00";
         if (m_closings.empty())
             written(tempo::writeFlag(s.chemintempo, ConnectionFlag::NoneOpen), "the connection flag",
                     s.chemintempo);
@@ -170,8 +171,8 @@ void Engine::closeConnection() {
     // stored, a crash makes the next start store exactly what this closing stores.
     writeCrashState(true);
     m_closings.push_back(ClosedConnection{
-        s.planName, makeRecordLine(s.label1_0, s.connectionTime, s.connectionDate, s.planName), s.lcd1,
-        s.lcd2, numberTextOrZero(s.amountDue)});
+        s.planName, makeRecordLine(s.connectionLength, s.connectionTime, s.connectionDate, s.planName),
+        s.monthTotal, s.allowanceLeft, numberTextOrZero(s.amountDue)});
     m_waitingChanged = true;
     storeClosings();
 }
@@ -265,20 +266,17 @@ std::string Engine::connectionLength() {
 
 void Engine::count() {
     MainState& s = m_state;
-    s.label1_0 = connectionLength();
-    s.label7 = s.label1_0;
-    s.duree = s.label1_0;
+    s.connectionLength = connectionLength();
     std::string storedTotal = planTotal(PlanTotal::MonthTotal);
     if (isDurationText(storedTotal)) {
-        s.tmpstotal = ajoutemps(s.duree, storedTotal);
-        s.lcd1 = s.tmpstotal;
+        s.monthTotal = ajoutemps(s.connectionLength, storedTotal);
     }
     allowanceStep();
 }
 
 void Engine::allowanceStep() {
     MainState& s = m_state;
-    bool usedUp = s.lcd2 == "00:00:00";
+    bool usedUp = s.allowanceLeft == "00:00:00";
     const double hours = static_cast<double>(vq::allowanceHours(s.temps));
     if (usedUp && hours > 0) {
         if (s.avertissement == 0)
@@ -292,10 +290,12 @@ void Engine::allowanceStep() {
         std::string allowance = planTotal(PlanTotal::AllowanceLeft);
         if (isDurationText(allowance)) {
             // A length beyond the allowance (a tick that missed the exact second) leaves nothing.
-            s.lcd2 = compareDurations(s.duree, allowance) >= 0 ? "00:00:00" : Enlevetps(allowance, s.duree);
+            s.allowanceLeft = compareDurations(s.connectionLength, allowance) >= 0
+                                  ? "00:00:00"
+                                  : Enlevetps(allowance, s.connectionLength);
         }
     }
-    if (s.lcd2 == "00:00:00" && hours > 0 && s.avertissement == 0)
+    if (s.allowanceLeft == "00:00:00" && hours > 0 && s.avertissement == 0)
         warn();
 }
 

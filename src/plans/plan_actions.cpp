@@ -76,8 +76,8 @@ bool PlanActions::savePlan() {
     m_state.freeStart = saved.freeStart;
     m_state.freeEnd = saved.freeEnd;
     m_state.monthStartDay = saved.monthStartDay;
-    m_state.lcd1 = kZeroDuration;
-    m_state.lcd2 = allowanceLeft;
+    m_state.monthTotal = kZeroDuration;
+    m_state.allowanceLeft = allowanceLeft;
     m_state.sansquestion = 1;
     notify();
 
@@ -157,9 +157,8 @@ bool PlanActions::deletefun(std::optional<Date> monthStart) {
     // cannot be written leaves both, and the list on screen, as they were.
     const bool done = m_records.retirer(plan, reset, monthStart);
     if (done) {
-        m_state.lcd1 = reset.empty() ? kZeroDuration : reset[0].value;
-        m_state.tmpstotal = m_state.lcd1;
-        m_state.lcd2 = reset.empty() ? fullAllowanceLeft(m_state.temps) : reset[1].value;
+        m_state.monthTotal = reset.empty() ? kZeroDuration : reset[0].value;
+        m_state.allowanceLeft = reset.empty() ? fullAllowanceLeft(m_state.temps) : reset[1].value;
         m_state.amountDue = reset.empty() ? "0" : reset[2].value;
     }
     notify();

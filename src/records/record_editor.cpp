@@ -234,7 +234,7 @@ RecordEditor::Terms RecordEditor::terms(const std::string& plan) const {
 }
 
 std::string RecordEditor::allowanceLeftShown(const std::string& plan) const {
-    return samePlan(plan, m_main.planName()) ? m_main.lcd2() : total(plan, PlanTotal::AllowanceLeft);
+    return samePlan(plan, m_main.planName()) ? m_main.allowanceLeft() : total(plan, PlanTotal::AllowanceLeft);
 }
 
 double RecordEditor::connectionPrice(const std::string& plan, std::string_view duration) const {
@@ -258,7 +258,7 @@ void RecordEditor::refreshMainWindow() {
     const std::string plan = m_main.planName();
     m_main.setMonthTotal(total(plan, PlanTotal::MonthTotal));
     if (allowanceTest())
-        m_main.setLcd2(total(plan, PlanTotal::AllowanceLeft));
+        m_main.setAllowanceLeft(total(plan, PlanTotal::AllowanceLeft));
 }
 
 void RecordEditor::overageCheck(const RecordsRows& rows, const std::string& plan, double prixRead) {
@@ -267,13 +267,13 @@ void RecordEditor::overageCheck(const RecordsRows& rows, const std::string& plan
     if (hours <= 0)
         return;
     const bool shown = samePlan(plan, m_main.planName());
-    const std::string monthTotal = shown ? m_main.lcd1() : rows.newMonthTotal;
+    const std::string monthTotal = shown ? m_main.monthTotal() : rows.newMonthTotal;
     if (durationHours(monthTotal) < hours || allowanceLeftShown(plan) == kZero)
         return;
     const std::string excess = Enlevetps(rows.newMonthTotal, hoursDuration(hours));
     const std::string amount = formatDecimal(prixRead + connectionPrice(plan, excess));
     if (shown) {
-        m_main.setLcd2(kZero);
+        m_main.setAllowanceLeft(kZero);
         m_main.setAmountDue(amount);
     }
     setTotal(plan, PlanTotal::AmountDue, amount);

@@ -33,7 +33,7 @@ protected:
     }
     // The alerts of one run of the program, checked with the month total at `used`.
     std::vector<std::string> checkAt(AllowanceAlerts& alerts, const std::string& used) {
-        state.lcd1 = used;
+        state.monthTotal = used;
         out.summaries.clear();
         out.bodies.clear();
         alerts.check();

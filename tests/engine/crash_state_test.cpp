@@ -66,8 +66,8 @@ TEST_F(CrashStateTest, InterruptedConnectionBecomesARecordAndTheTotals) {
         EXPECT_EQ(opt("Dernc Soir", "prix"), "0,5");
         EXPECT_EQ(opt("Dernc Soir", "forfaitdep"), "2");
         EXPECT_EQ(state.lastConnectionPlan, "Soir");
-        EXPECT_EQ(state.lcd1, "05:42:10");
-        EXPECT_EQ(state.lcd2, "14:17:50");
+        EXPECT_EQ(state.monthTotal, "05:42:10");
+        EXPECT_EQ(state.allowanceLeft, "14:17:50");
         EXPECT_EQ(state.amountDue, "0,5");
         EXPECT_EQ(tmp("ouinon"), "1");
     }
@@ -164,13 +164,13 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
     std::unique_ptr<StartedProgram> third = restart();
     lines = storedRecords();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(shown.duree, "00:01:35");
+    EXPECT_EQ(shown.connectionLength, "00:01:35");
     EXPECT_EQ(lines[1], "00:01:35" + kSep + "21:00:00" + kSep + "08/12/2026" + kSep + "Soir");
-    EXPECT_EQ(shown.lcd1, "01:02:05");
-    EXPECT_EQ(shown.lcd2, "18:57:55");
+    EXPECT_EQ(shown.monthTotal, "01:02:05");
+    EXPECT_EQ(shown.allowanceLeft, "18:57:55");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:02:05");
     EXPECT_EQ(opt("Dernc Soir", "avf"), "18:57:55");
-    EXPECT_EQ(third->state.lcd1, "01:02:05");
+    EXPECT_EQ(third->state.monthTotal, "01:02:05");
 }
 
 }  // namespace

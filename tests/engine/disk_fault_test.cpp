@@ -118,7 +118,7 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     source.connected = true;
     run(3);
     EXPECT_EQ(state.etatconnexion, ConnectionState::Open);
-    EXPECT_EQ(state.lcd1, "01:00:32");
+    EXPECT_EQ(state.monthTotal, "01:00:32");
     source.connected = false;
     run(1);
     setIniWriteFailureForTesting(false);
@@ -159,7 +159,7 @@ TEST_F(DiskFaultTest, AFullStoreKeepsConnectionsWaitingInTheCheckpointUntilThere
     run(3);
     source.connected = false;
     run(1);
-    EXPECT_EQ(state.lcd1, "01:00:12");
+    EXPECT_EQ(state.monthTotal, "01:00:12");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:00");
     EXPECT_EQ(lireini("attente", "nombre", tempo), "2");
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -319,7 +319,7 @@ TEST_F(DiskFaultTest, RecordEditsOnAFullDiskAreWrittenWithTheirTotalsLater) {
     }
     EXPECT_EQ(readFile(option), optionBefore);
     EXPECT_EQ(records.count(), 3);
-    EXPECT_EQ(state.lcd1, "01:30:00");
+    EXPECT_EQ(state.monthTotal, "01:30:00");
 
     setIniWriteFailureForTesting(false);
     editor.select(rows, 0);

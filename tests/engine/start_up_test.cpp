@@ -14,7 +14,7 @@ TEST_F(StartUpTest, LoadsTheLastPlanAndArmsTheTick) {
     ecrireini("Typeconex", "Version", "321", option);
     std::vector<std::string> order;
     engine.hooks().lireskin = [&] { order.push_back("skin"); };
-    engine.hooks().repsup = [&] { order.push_back("repsup " + state.planName + " " + state.lcd1); };
+    engine.hooks().repsup = [&] { order.push_back("repsup " + state.planName + " " + state.monthTotal); };
     clock.time = TimeOfDay{9, 15, 0};
     start();
 
@@ -31,9 +31,8 @@ TEST_F(StartUpTest, LoadsTheLastPlanAndArmsTheTick) {
     EXPECT_EQ(state.temps2, "20");
     EXPECT_EQ(state.freeStart, "08:00:00");
     EXPECT_EQ(state.freeEnd, "20:00:00");
-    EXPECT_EQ(state.lcd1, "12:30:00");
-    EXPECT_EQ(state.tmpstotal, "12:30:00");
-    EXPECT_EQ(state.lcd2, "07:30:00");
+    EXPECT_EQ(state.monthTotal, "12:30:00");
+    EXPECT_EQ(state.allowanceLeft, "07:30:00");
     EXPECT_EQ(state.amountDue, "1,25");  // the stored amount, not the record's field
     EXPECT_EQ(state.connectionTime, "09:15:00");
     EXPECT_EQ(state.connectionDate, "08/12/2026");
@@ -63,7 +62,7 @@ TEST_F(StartUpTest, ShortRecordsUsedUpPlansAndOddVersions) {
     EXPECT_EQ(state.temps, "42");
     EXPECT_EQ(state.freeStart, "01:02:03");
     EXPECT_EQ(state.freeEnd, "00:00:00");
-    EXPECT_EQ(state.lcd2, "00:00:00");  // used-up plan without allowance, whatever "avf" holds
+    EXPECT_EQ(state.allowanceLeft, "00:00:00");  // used-up plan without allowance, whatever "avf" holds
     EXPECT_EQ(state.versioninstallee, 0);
 
     for (std::string version : {"", "0", "70000", "-1"}) {
@@ -86,21 +85,21 @@ TEST_F(StartUpTest, PlanBoxReloadsOnlyWhenItsTextChanges) {
     savePlan("B", "Jeudi/2/0,5/0,1/7/0/10/00:00:00/00:00:00", "01:00:00", "09:00:00");
     start();
     EXPECT_EQ(state.planName, "B");
-    state.lcd1 = "shown";
+    state.monthTotal = "shown";
     engine.setPlanName("B");
-    EXPECT_EQ(state.lcd1, "shown");
+    EXPECT_EQ(state.monthTotal, "shown");
 
     engine.setPlanName("A");
-    EXPECT_EQ(state.lcd1, "12:30:00");
-    EXPECT_EQ(state.lcd2, "03:00:00");
+    EXPECT_EQ(state.monthTotal, "12:30:00");
+    EXPECT_EQ(state.allowanceLeft, "03:00:00");
     EXPECT_EQ(state.temps2, "20");
     EXPECT_EQ(state.amountDue, "0");  // the plan's "prix"
 
     // Typing a new name: the fields stay, the totals show empty.
     engine.setPlanName("A2");
     EXPECT_EQ(state.temps, "20");
-    EXPECT_EQ(state.lcd1, "");
-    EXPECT_EQ(state.lcd2, "");
+    EXPECT_EQ(state.monthTotal, "");
+    EXPECT_EQ(state.allowanceLeft, "");
 
     // The record editor's side of the main window.
     MainWindowPort& port = engine;
@@ -113,11 +112,11 @@ TEST_F(StartUpTest, PlanBoxReloadsOnlyWhenItsTextChanges) {
     EXPECT_EQ(port.firstMinutePrice(), "0,5");
     EXPECT_EQ(port.minutePrice(), "0,1");
     port.setMonthTotal("02:00:00");
-    port.setLcd2("08:00:00");
+    port.setAllowanceLeft("08:00:00");
     port.setAmountDue("1,5");
-    EXPECT_EQ(state.tmpstotal, "02:00:00");
-    EXPECT_EQ(port.lcd1(), "02:00:00");
-    EXPECT_EQ(port.lcd2(), "08:00:00");
+    EXPECT_EQ(state.monthTotal, "02:00:00");
+    EXPECT_EQ(port.monthTotal(), "02:00:00");
+    EXPECT_EQ(port.allowanceLeft(), "08:00:00");
     EXPECT_EQ(state.amountDue, "1,5");
     EXPECT_EQ(redraws, 4);
 }

@@ -23,9 +23,9 @@ TEST_F(TickTest, FortyTwoMinuteConnectionGivesOneRecordAndGrowsTheTotal) {
     EXPECT_EQ(state.timer1Interval, 930);
     EXPECT_EQ(tmp("ouinon"), "2");
     run(42 * 60 + 10);  // to 21:47:43
-    EXPECT_EQ(state.duree, "00:42:10");
-    EXPECT_EQ(state.lcd1, "01:42:10");
-    EXPECT_EQ(state.lcd2, "18:17:50");
+    EXPECT_EQ(state.connectionLength, "00:42:10");
+    EXPECT_EQ(state.monthTotal, "01:42:10");
+    EXPECT_EQ(state.allowanceLeft, "18:17:50");
     EXPECT_EQ(tmp("tempspassé"), "00:42:10");
 
     source.connected = false;
@@ -66,7 +66,7 @@ TEST_F(TickTest, FreePeriodEveryDayIsNotCountedBoundsIncluded) {
     at(7, 59, 0);
     tick();
     run(59);
-    EXPECT_EQ(state.duree, "00:00:59");
+    EXPECT_EQ(state.connectionLength, "00:00:59");
     run(1);  // 08:00:00
     EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     ASSERT_EQ(storedRecords().size(), 2u);
@@ -114,13 +114,13 @@ TEST_F(TickTest, AllowanceRunsOutWarnsOnceThenPricesEachMinute) {
     source.connected = true;
     at(10, 0, 0);
     tick();
-    EXPECT_EQ(state.lcd2, "00:00:05");
+    EXPECT_EQ(state.allowanceLeft, "00:00:05");
     EXPECT_EQ(state.amountDue, "1,5");  // not priced while allowance is left
     run(4);
-    EXPECT_EQ(state.lcd2, "00:00:01");
+    EXPECT_EQ(state.allowanceLeft, "00:00:01");
     EXPECT_TRUE(dialogs.shown.empty());
     run(1);  // 10:00:05: the allowance is used up
-    EXPECT_EQ(state.lcd2, "00:00:00");
+    EXPECT_EQ(state.allowanceLeft, "00:00:00");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Il vaudrait mieux arrêter, le forfait est dépassé.");
     EXPECT_EQ(dialogs.shown[0].title, "Oh");
@@ -131,8 +131,8 @@ TEST_F(TickTest, AllowanceRunsOutWarnsOnceThenPricesEachMinute) {
     EXPECT_EQ(state.amountDue, "1,62");  // first minute 0,12 on top of the 1,5 owed
     run(2 * 60);                         // 10:02:06, priced from the length at 10:02:05
     EXPECT_EQ(state.amountDue, "1,66");
-    EXPECT_EQ(state.lcd2, "00:00:00");
-    EXPECT_EQ(state.lcd1, "01:02:01");
+    EXPECT_EQ(state.allowanceLeft, "00:00:00");
+    EXPECT_EQ(state.monthTotal, "01:02:01");
 
     source.connected = false;
     run(1);
@@ -145,7 +145,7 @@ TEST_F(TickTest, AllowanceRunsOutWarnsOnceThenPricesEachMinute) {
     EXPECT_EQ(state.amountDue, "1,78");  // 1,66 + 0,12 for the new connection's first minute
     run(70);
     EXPECT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(state.lcd2, "00:00:00");
+    EXPECT_EQ(state.allowanceLeft, "00:00:00");
 }
 
 TEST_F(TickTest, PlanWithoutAllowanceIsPricedFromTheFirstTickWithoutWarning) {
@@ -297,12 +297,12 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithFreePeriodIsOneRecord) {
             for (int i = 0; i < o.writesAtLast; ++i)
                 engine.writeCheckpoint();
         }
-        EXPECT_EQ(state.duree, "00:09:59");
+        EXPECT_EQ(state.connectionLength, "00:09:59");
         clock.advance(1);
         engine.tick();
-        EXPECT_EQ(state.duree, "00:10:00");
+        EXPECT_EQ(state.connectionLength, "00:10:00");
         run(600);  // 00:10:00
-        EXPECT_EQ(state.duree, "00:20:00");
+        EXPECT_EQ(state.connectionLength, "00:20:00");
         source.connected = false;
         run(1);
         std::vector<std::string> lines = storedRecords();
@@ -318,13 +318,13 @@ TEST_F(TickTest, ClockSetBackKeepsCountingFromTheShownLength) {
     at(15, 0, 0);
     tick();
     run(100);
-    EXPECT_EQ(state.duree, "00:01:40");
+    EXPECT_EQ(state.connectionLength, "00:01:40");
     at(14, 0, 0);
     tick();
-    EXPECT_EQ(state.duree, "00:01:40");
+    EXPECT_EQ(state.connectionLength, "00:01:40");
     run(20);
-    EXPECT_EQ(state.duree, "00:02:00");
-    EXPECT_EQ(state.lcd2, "19:58:00");
+    EXPECT_EQ(state.connectionLength, "00:02:00");
+    EXPECT_EQ(state.allowanceLeft, "19:58:00");
 
     // Set forward an hour (the change to summer time): the connection still lasts what elapsed.
     source.connected = false;
@@ -356,7 +356,7 @@ TEST_F(TickTest, ConnectionNameSelectsItsPlan) {
     EXPECT_EQ(state.planName, "Mobile");
     EXPECT_EQ(state.temps, "10");
     run(30);
-    EXPECT_EQ(state.lcd1, "02:00:30");
+    EXPECT_EQ(state.monthTotal, "02:00:30");
     EXPECT_EQ(tmp("tempstotal"), "02:00:30");
     EXPECT_EQ(opt("Typeconex", "Forfait"), "Mobile");
     ASSERT_FALSE(tray.tips.empty());
@@ -468,7 +468,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     run(11);
     clock.advance(60);
     engine.tick();
-    EXPECT_EQ(state.duree, "00:00:10");
+    EXPECT_EQ(state.connectionLength, "00:00:10");
     source.connected = false;
     run(1);
     EXPECT_EQ(storedRecords(), std::vector<std::string>{"00:00:10" + kSep + "12:00:29" + kSep + "08/12/2026" +
@@ -479,7 +479,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     clock.advance(60);
     engine.tick();
     run(1);
-    EXPECT_EQ(state.duree, "00:01:11");
+    EXPECT_EQ(state.connectionLength, "00:01:11");
 }
 
 TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
@@ -494,20 +494,20 @@ TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
     source.name = "Inconnu";
     run(10);
     EXPECT_EQ(state.planName, "Maison");
-    EXPECT_EQ(state.lcd1, "01:00:20");
+    EXPECT_EQ(state.monthTotal, "01:00:20");
     source.connected = false;
     run(1);
     source.connected = true;  // and so is the next connection
     run(5);
     EXPECT_EQ(state.planName, "Maison");
-    EXPECT_EQ(state.duree, "00:00:04");
+    EXPECT_EQ(state.connectionLength, "00:00:04");
 
     // A saved plan without totals is selected but not counted against: the connection counted so
     // far ends on the plan it was counted on, and the last figures stay.
     source.name = "Vide";
     run(10);
     EXPECT_EQ(state.planName, "Vide");
-    EXPECT_EQ(state.lcd1, "");
+    EXPECT_EQ(state.monthTotal, "");
     EXPECT_EQ(opt("Dernc Vide", "temps"), "");
     EXPECT_EQ(tmp("tempstotal"), "01:00:25");
     EXPECT_EQ(opt("Typeconex", "Forfait"), "Maison");
@@ -517,8 +517,8 @@ TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
     source.name = "";
     engine.selectPlan("Maison");
     run(2);
-    EXPECT_EQ(state.duree, "00:00:01");
-    EXPECT_EQ(state.lcd1, "01:00:26");
+    EXPECT_EQ(state.connectionLength, "00:00:01");
+    EXPECT_EQ(state.monthTotal, "01:00:26");
     source.connected = false;
     run(1);
     EXPECT_EQ(storedRecords().size(), 3u);

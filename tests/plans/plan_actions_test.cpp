@@ -87,7 +87,7 @@ TEST_F(PlanActionsTest, SaveWritesTheRecordResetsTotalsAndRemovesOnlyThisPlansRe
     state.minutePrice = "0,02";
     state.payingDay = "Lundi";  // dropped: no free period
     state.freeStart = "08:00:00";
-    state.lcd1 = "07:00:00";
+    state.monthTotal = "07:00:00";
 
     // The plan has records: the save asks first, and "Non" (the default) changes nothing.
     dialogs.answers = {DialogAnswer::No};
@@ -100,7 +100,7 @@ TEST_F(PlanActionsTest, SaveWritesTheRecordResetsTotalsAndRemovesOnlyThisPlansRe
     EXPECT_EQ(ini("Forfaits", "Maison"), "");
     EXPECT_EQ(ini("Dernc Maison", "temps"), "07:00:00");
     EXPECT_EQ(store.count(), 3);
-    EXPECT_EQ(state.lcd1, "07:00:00");
+    EXPECT_EQ(state.monthTotal, "07:00:00");
     dialogs.shown.clear();
 
     EXPECT_TRUE(actions.savePlan());
@@ -115,8 +115,8 @@ TEST_F(PlanActionsTest, SaveWritesTheRecordResetsTotalsAndRemovesOnlyThisPlansRe
     ASSERT_EQ(store.count(), 1);
     EXPECT_EQ(splitRecordLine(store.lines()[0])[3], "Bureau");
 
-    EXPECT_EQ(state.lcd1, "00:00:00");
-    EXPECT_EQ(state.lcd2, "20:00:00");
+    EXPECT_EQ(state.monthTotal, "00:00:00");
+    EXPECT_EQ(state.allowanceLeft, "20:00:00");
     EXPECT_EQ(state.temps, "20");
     EXPECT_EQ(state.payingDay, "");
     EXPECT_EQ(state.freeStart, "00:00:00");
@@ -151,13 +151,13 @@ TEST_F(PlanActionsTest, SaveRepairsTypedValuesAndKeepsAFreePeriod) {
     ASSERT_TRUE(actions.savePlan());
     EXPECT_EQ(ini("Forfaits", "Soir"), "Dimanche/1/0/0/0/1/00/20:00:00/23:00:00");
     EXPECT_EQ(ini("Dernc Soir", "avf"), "00:00:00");
-    EXPECT_EQ(state.lcd2, "00:00:00");
+    EXPECT_EQ(state.allowanceLeft, "00:00:00");
 
     // An allowance that is not a whole number of hours (pasted past the key filter) is none.
     state.temps2 = "2h";
     ASSERT_TRUE(actions.savePlan());
     EXPECT_EQ(ini("Dernc Soir", "avf"), "00:00:00");
-    EXPECT_EQ(state.lcd2, "00:00:00");
+    EXPECT_EQ(state.allowanceLeft, "00:00:00");
 }
 
 TEST_F(PlanActionsTest, FailedSaveSaysSoAndKeepsEverything) {
@@ -165,8 +165,8 @@ TEST_F(PlanActionsTest, FailedSaveSaysSoAndKeepsEverything) {
     state.planName = "Maison";
     state.temps2 = "5";
     state.monthStartDay = "45";
-    state.lcd1 = "03:00:00";
-    state.lcd2 = "02:00:00";
+    state.monthTotal = "03:00:00";
+    state.allowanceLeft = "02:00:00";
     setIniWriteFailureForTesting(true);
 
     EXPECT_FALSE(actions.savePlan());
@@ -177,8 +177,8 @@ TEST_F(PlanActionsTest, FailedSaveSaysSoAndKeepsEverything) {
     EXPECT_NE(dialogs.shown[1].text.find("pas pu être enregistré"), std::string::npos);
     EXPECT_EQ(ini("Forfaits", "Maison"), "");
     EXPECT_EQ(store.count(), 1);
-    EXPECT_EQ(state.lcd1, "03:00:00");
-    EXPECT_EQ(state.lcd2, "02:00:00");
+    EXPECT_EQ(state.monthTotal, "03:00:00");
+    EXPECT_EQ(state.allowanceLeft, "02:00:00");
     EXPECT_EQ(state.monthStartDay, "45");
     EXPECT_EQ(state.sansquestion, 0);
 }
@@ -205,14 +205,14 @@ TEST_F(PlanActionsTest, DeleteButtonAsksClearsAndReports) {
     ASSERT_TRUE(ecrireini("Dernc B", "prix", "1,2", option));
     state.planName = "A";
     state.temps = "10";
-    state.lcd1 = "05:00:00";
+    state.monthTotal = "05:00:00";
     state.amountDue = "3,5";
 
     dialogs.answers = {DialogAnswer::No};
     actions.deletePlanRecords();
     EXPECT_EQ(store.count(), 2);
     EXPECT_EQ(ini("Dernc A", "temps"), "05:00:00");
-    EXPECT_EQ(state.lcd1, "05:00:00");
+    EXPECT_EQ(state.monthTotal, "05:00:00");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Souhaitez vous  vraiment supprimer les enregistrements ?");
 
@@ -225,8 +225,8 @@ TEST_F(PlanActionsTest, DeleteButtonAsksClearsAndReports) {
     EXPECT_EQ(ini("Dernc A", "prix"), "0");
     EXPECT_EQ(ini("Dernc A", "forfaitdep"), "2");
     EXPECT_EQ(ini("Dernc B", "prix"), "1,2");
-    EXPECT_EQ(state.lcd1, "00:00:00");
-    EXPECT_EQ(state.lcd2, "10:00:00");
+    EXPECT_EQ(state.monthTotal, "00:00:00");
+    EXPECT_EQ(state.allowanceLeft, "10:00:00");
     EXPECT_EQ(state.amountDue, "0");
     ASSERT_EQ(dialogs.shown.size(), 3u);
     EXPECT_EQ(dialogs.shown[2].text, "Tout a été supprimé");
@@ -236,11 +236,11 @@ TEST_F(PlanActionsTest, DeleteButtonAsksClearsAndReports) {
 TEST_F(PlanActionsTest, FailedDeletionIsNotReportedAsDone) {
     addRecord("A");
     state.planName = "A";
-    state.lcd1 = "05:00:00";
+    state.monthTotal = "05:00:00";
     setIniWriteFailureForTesting(true);
     EXPECT_FALSE(actions.deletefun());
     setIniWriteFailureForTesting(false);
-    EXPECT_EQ(state.lcd1, "05:00:00");
+    EXPECT_EQ(state.monthTotal, "05:00:00");
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_NE(dialogs.shown[1].text, "Tout a été supprimé");
     // The removal that failed is not made later by the next write that succeeds.
@@ -278,7 +278,7 @@ TEST_F(PlanActionsTest, ALateMonthStartKeepsTheNewMonthAndNeverHoldsTheStart) {
     EXPECT_EQ(ini("Dernc Maison", "temps"), "01:15:00");
     EXPECT_EQ(ini("Dernc Maison", "avf"), "00:00:00");
     EXPECT_EQ(ini("Dernc Maison", "prix"), "0,54");
-    EXPECT_EQ(state.lcd1, "01:15:00");
+    EXPECT_EQ(state.monthTotal, "01:15:00");
     EXPECT_EQ(state.amountDue, "0,54");
     actions.askMonthStartQuestions();  // asked once
     EXPECT_EQ(dialogs.shown.size(), 3u);

@@ -84,8 +84,8 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
     rows.addDuration = "01:00:00";
     ASSERT_TRUE(editor.add(rows));
     EXPECT_EQ(get("Maison", "temps"), "20:30:00");
-    EXPECT_EQ(main.lcd1(), "20:30:00");
-    EXPECT_EQ(main.lcd2(), "00:00:00");
+    EXPECT_EQ(main.monthTotal(), "20:30:00");
+    EXPECT_EQ(main.allowanceLeft(), "00:00:00");
     EXPECT_EQ(get("Maison", "avf"), "00:00:00");
     // 0 + 0,12 + 0,02 x 30 for the half hour beyond the allowance.
     EXPECT_EQ(get("Maison", "prix"), "0,72");
@@ -104,8 +104,8 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
     EXPECT_EQ(state.amountDue, "1,04");
     EXPECT_EQ(get("Maison", "avf"), "00:00:00");
     EXPECT_EQ(get("Maison", "temps"), "20:40:00");
-    EXPECT_EQ(main.lcd1(), "20:40:00");
-    EXPECT_EQ(main.lcd2(), "00:00:00");
+    EXPECT_EQ(main.monthTotal(), "20:40:00");
+    EXPECT_EQ(main.allowanceLeft(), "00:00:00");
     EXPECT_EQ(fileKey(2), store.lines()[1]);
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -120,8 +120,8 @@ TEST_F(RecordEditorTest, AddsWithinTheAllowanceAndToAnotherPlan) {
     EXPECT_EQ(get("Maison", "prix"), "0");
     // The main window stays on the plan in use, which the next connection counts on.
     EXPECT_EQ(main.planName(), "Soir");
-    EXPECT_EQ(main.lcd1(), "01:00:00");
-    EXPECT_EQ(main.lcd2(), "09:00:00");
+    EXPECT_EQ(main.monthTotal(), "01:00:00");
+    EXPECT_EQ(main.allowanceLeft(), "09:00:00");
     EXPECT_EQ(get("Soir", "temps"), "01:00:00");
 
     // A plan nobody saved gets its totals under its own name.
@@ -136,9 +136,9 @@ TEST_F(RecordEditorTest, AddBillsTheExcessOverThreeDigitHours) {
     setTotals("Gros", "99:00:00", "01:00:00", "0");
     show("Gros");
     ASSERT_TRUE(addRecord("21:30:00", "Gros"));
-    EXPECT_EQ(main.lcd1(), "120:30:00");
+    EXPECT_EQ(main.monthTotal(), "120:30:00");
     EXPECT_EQ(get("Gros", "temps"), "120:30:00");
-    EXPECT_EQ(main.lcd2(), "00:00:00");
+    EXPECT_EQ(main.allowanceLeft(), "00:00:00");
     EXPECT_EQ(get("Gros", "avf"), "00:00:00");
     // Excess 20:30:00: first minute + 20 x 60 + 30 minutes.
     EXPECT_EQ(get("Gros", "prix"), "24,72");
@@ -254,8 +254,8 @@ TEST_F(RecordEditorTest, AFullStoreTakesNoRecordAndKeepsTheTotals) {
     EXPECT_EQ(store.count(), 32767);
     EXPECT_EQ(get("Maison", "temps"), "05:00:00");
     EXPECT_EQ(get("Maison", "avf"), "15:00:00");
-    EXPECT_EQ(main.lcd1(), "05:00:00");
-    EXPECT_EQ(main.lcd2(), "15:00:00");
+    EXPECT_EQ(main.monthTotal(), "05:00:00");
+    EXPECT_EQ(main.allowanceLeft(), "15:00:00");
 }
 
 TEST_F(RecordEditorTest, PricesThatAreNotNumbersCountAsZero) {
@@ -403,8 +403,8 @@ TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     ASSERT_TRUE(editor.remove(rows));
     EXPECT_EQ(get("Maison", "temps"), "04:00:00");
     EXPECT_EQ(get("Maison", "avf"), "16:00:00");
-    EXPECT_EQ(main.lcd1(), "04:00:00");
-    EXPECT_EQ(main.lcd2(), "16:00:00");
+    EXPECT_EQ(main.monthTotal(), "04:00:00");
+    EXPECT_EQ(main.allowanceLeft(), "16:00:00");
     EXPECT_EQ(store.count(), 2);
     EXPECT_EQ(fileKey(0), store.lines()[0]);
     // Nothing is selected afterwards, so a second click removes nothing.
@@ -426,7 +426,7 @@ TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     EXPECT_EQ(get("Soir", "prix"), "3");
     EXPECT_EQ(state.amountDue, "3");
     EXPECT_EQ(main.planName(), "Soir");
-    EXPECT_EQ(main.lcd1(), "12:00:00");
+    EXPECT_EQ(main.monthTotal(), "12:00:00");
 
     // Removing the last record leaves no selection.
     editor.select(rows, 0);

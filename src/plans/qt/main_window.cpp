@@ -361,10 +361,10 @@ void MainWindow::refresh() {
     if (m_planBox->currentText() != qs(s.planName))
         m_planBox->setEditText(qs(s.planName));
 
-    setTextIfChanged(m_monthTotal, s.lcd1);
-    setTextIfChanged(m_allowanceLeft, s.lcd2);
-    setTextIfChanged(m_connectionLength, s.duree);
-    setTextIfChanged(m_connectionLengthCopy, s.label1_0);
+    setTextIfChanged(m_monthTotal, s.monthTotal);
+    setTextIfChanged(m_allowanceLeft, s.allowanceLeft);
+    setTextIfChanged(m_connectionLength, s.connectionLength);
+    setTextIfChanged(m_connectionLengthCopy, s.connectionLength);
     setTextIfChanged(m_connectionState, s.connectionText);
     // A used-up allowance shows as a full bar in the warning colour (the bar's own text colour, which
     // a skin may set), whatever the hours of the month total.

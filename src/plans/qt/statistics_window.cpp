@@ -228,7 +228,7 @@ void StatisticsWindow::followSkin() {
 
 void StatisticsWindow::refresh() {
     const MainState& s = m_state;
-    const bool planInUse = !s.planName.empty() && !s.lcd1.empty();
+    const bool planInUse = !s.planName.empty() && !s.monthTotal.empty();
     std::vector<CountedConnection> connections;
     if (planInUse)
         connections = planConnections(m_records.lines(), s.planName);
@@ -236,7 +236,7 @@ void StatisticsWindow::refresh() {
     if (planInUse && s.comptage == CountingState::Counted && s.etatconnexion == ConnectionState::Open) {
         const auto date = parseDateText(s.connectionDate);
         const auto start = parseTimeText(s.connectionTime);
-        const auto length = durationSeconds(s.duree);
+        const auto length = durationSeconds(s.connectionLength);
         if (date && start && length)
             connections.push_back({*date, *start, *length});
     }

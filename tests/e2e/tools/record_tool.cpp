@@ -54,10 +54,10 @@ public:
         m_lcd2 = vq::lireini("Dernc " + name, "avf", m_option);
     }
     std::string allowanceHours() const override { return m_hours; }
-    std::string lcd1() const override { return m_lcd1; }
-    std::string lcd2() const override { return m_lcd2; }
+    std::string monthTotal() const override { return m_lcd1; }
+    std::string allowanceLeft() const override { return m_lcd2; }
     void setMonthTotal(const std::string& total) override { m_lcd1 = total; }
-    void setLcd2(const std::string& value) override { m_lcd2 = value; }
+    void setAllowanceLeft(const std::string& value) override { m_lcd2 = value; }
     std::string firstMinutePrice() const override { return m_first; }
     std::string minutePrice() const override { return m_perMinute; }
     void setAmountDue(const std::string&) override {}

@@ -274,12 +274,12 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     // total is below the allowance again.
     auto* bar = child<QProgressBar>("ProgressBar1");
     const QColor normal = bar->palette().color(QPalette::Highlight);
-    state.lcd1 = "31:00:00";
+    state.monthTotal = "31:00:00";
     state.progressMax = 30;
     window.refresh();
     EXPECT_EQ(bar->value(), 30);
     EXPECT_EQ(bar->palette().color(QPalette::Highlight), QColor(215, 30, 30));
-    state.lcd1 = "00:00:00";
+    state.monthTotal = "00:00:00";
     state.progressValue = 0;
     window.refresh();
     EXPECT_EQ(bar->value(), 0);

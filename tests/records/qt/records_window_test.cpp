@@ -164,7 +164,7 @@ TEST_F(RecordsWindowTest, AddsARecordThroughTheAddRow) {
     EXPECT_FALSE(button("Command3")->isEnabled());
     for (const char* name : {"Text4", "Text6", "Text5", "Text10"})
         EXPECT_TRUE(box(name)->text().isEmpty()) << name;
-    EXPECT_EQ(main.lcd1(), "20:30:00");
+    EXPECT_EQ(main.monthTotal(), "20:30:00");
     EXPECT_EQ(lireini("Dernc Maison", "avf", option), "00:00:00");
 }
 
@@ -260,8 +260,8 @@ TEST_F(RecordsWindowTest, RemovesTheSelectedRecordAndFollowsOtherChanges) {
     EXPECT_EQ(list()->currentRow(), -1);
     for (const char* name : {"Text3", "Text2", "Text9", "Text99"})
         EXPECT_EQ(text(name), "") << name;
-    EXPECT_EQ(main.lcd1(), "04:00:00");
-    EXPECT_EQ(main.lcd2(), "16:00:00");
+    EXPECT_EQ(main.monthTotal(), "04:00:00");
+    EXPECT_EQ(main.allowanceLeft(), "16:00:00");
     clickRecord(1);
 
     // The counter appends a record while the window is open; the month reset clears a plan.
