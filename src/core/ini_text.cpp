@@ -187,12 +187,21 @@ std::string Document::decodedName(std::string_view raw, bool cp1252) const {
     return cp1252 ? foldName(cp1252ToUtf8(raw)) : foldName(raw);
 }
 
-const std::string* Document::find(std::string_view foldedSection, std::string_view foldedKey) const {
+std::optional<std::string_view> Document::find(std::string_view foldedSection,
+                                               std::string_view foldedKey) const {
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
-        return nullptr;
+        return std::nullopt;
     auto k = s->second.keys.find(foldedKey);
-    return k == s->second.keys.end() ? nullptr : &k->second.value;
+    if (k == s->second.keys.end())
+        return std::nullopt;
+    return valueOf(s->second, k->second);
+}
+
+std::string_view Document::valueOf(const Section& section, const KeyLine& line) const {
+    if (line.decoded != kInText)
+        return section.decoded[line.decoded];
+    return std::string_view(m_bytes).substr(line.valueAt, line.valueSize);
 }
 
 std::optional<std::string> Document::spelling(std::string_view foldedSection,
@@ -218,7 +227,7 @@ std::vector<std::pair<std::string, std::string>> Document::entries(const std::st
     out.reserve(s->second.keys.size());
     for (const auto& [key, line] : s->second.keys) {
         if (!whole) {
-            out.emplace_back(key, line.value);
+            out.emplace_back(key, valueOf(s->second, line));
             continue;
         }
         const std::string_view raw =
@@ -307,9 +316,19 @@ void Document::parse() {
         auto [it, inserted] = current->keys.try_emplace(std::move(key));
         if (!inserted)
             continue;
-        std::string value = decode(unquote(trimBlanks(beforeNul(line.substr(eq + 1)))), cp1252);
+        const std::string_view raw = unquote(trimBlanks(beforeNul(line.substr(eq + 1))));
+        KeyLine& entry = it->second;
+        entry = KeyLine{lineStart, lineStart + indent + eq, contentEnd, 0, 0, kInText, cp1252};
+        const std::size_t cut = cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
+        if (!cp1252 && cut == raw.size()) {
+            entry.valueAt = static_cast<std::size_t>(raw.data() - all.data());
+            entry.valueSize = raw.size();
+            continue;
+        }
+        std::string value = decode(raw, cp1252);
         value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
-        it->second = KeyLine{lineStart, lineStart + indent + eq, contentEnd, std::move(value), cp1252};
+        entry.decoded = current->decoded.size();
+        current->decoded.push_back(std::move(value));
     }
 }
 

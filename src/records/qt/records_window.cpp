@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <numeric>
@@ -180,6 +181,14 @@ void RecordsWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void RecordsWindow::showEvent(QShowEvent* event) {
+    if (!m_listFilled) {
+        m_listFilled = true;
+        syncList();
+    }
+    QWidget::showEvent(event);
+}
+
 void RecordsWindow::closeEvent(QCloseEvent* event) {
     // The window is never destroyed: closing it is leaving it.
     event->ignore();
@@ -300,6 +309,8 @@ void RecordsWindow::showRows() {
 }
 
 void RecordsWindow::syncList() {
+    if (!m_listFilled)
+        return;
     const std::vector<std::string>& stored = m_store.lines();
     std::vector<std::string> ordered;
     if (m_dateOrder) {
