@@ -201,7 +201,7 @@ std::optional<std::string_view> Document::find(std::string_view foldedSection,
 std::string_view Document::valueOf(const Section& section, const KeyLine& line) const {
     if (line.decoded != kInText)
         return section.decoded[line.decoded];
-    return std::string_view(m_bytes).substr(line.valueAt, line.valueSize);
+    return std::string_view(m_bytes).substr(line.lineStart + line.toValue, line.valueSize);
 }
 
 std::optional<std::string> Document::spelling(std::string_view foldedSection,
@@ -214,7 +214,7 @@ std::optional<std::string> Document::spelling(std::string_view foldedSection,
         return std::nullopt;
     const KeyLine& line = k->second;
     const std::string_view raw =
-        std::string_view(m_bytes).substr(line.lineStart, line.equals - line.lineStart);
+        std::string_view(m_bytes).substr(line.lineStart, line.equals() - line.lineStart);
     return decode(trimBlanks(beforeNul(raw)), line.cp1252);
 }
 
@@ -231,7 +231,7 @@ std::vector<std::pair<std::string, std::string>> Document::entries(const std::st
             continue;
         }
         const std::string_view raw =
-            std::string_view(m_bytes).substr(line.equals + 1, line.contentEnd - line.equals - 1);
+            std::string_view(m_bytes).substr(line.equals() + 1, line.contentEnd() - line.equals() - 1);
         out.emplace_back(key, decode(unquote(trimBlanks(beforeNul(raw))), line.cp1252));
     }
     return out;
@@ -251,7 +251,7 @@ std::vector<std::string> Document::keyNames(const std::string& foldedSection) co
     const std::string_view all = m_bytes;
     for (const KeyLine* line : lines)
         out.push_back(
-            decode(trimBlanks(beforeNul(all.substr(line->lineStart, line->equals - line->lineStart))),
+            decode(trimBlanks(beforeNul(all.substr(line->lineStart, line->equals() - line->lineStart))),
                    line->cp1252));
     return out;
 }
@@ -306,7 +306,7 @@ void Document::parse() {
             continue;
         }
         std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || !current)
+        if (eq == std::string_view::npos || !current || contentEnd - lineStart > kInText)
             continue;
         current->appendAt = eolEnd;
         current->appendNeedsEol = eolEnd == contentEnd;
@@ -318,16 +318,20 @@ void Document::parse() {
             continue;
         const std::string_view raw = unquote(trimBlanks(beforeNul(line.substr(eq + 1))));
         KeyLine& entry = it->second;
-        entry = KeyLine{lineStart, lineStart + indent + eq, contentEnd, 0, 0, kInText, cp1252};
+        const auto within = [lineStart](std::size_t at) {
+            return static_cast<std::uint32_t>(at - lineStart);
+        };
+        entry =
+            KeyLine{lineStart, within(lineStart + indent + eq), within(contentEnd), 0, 0, kInText, cp1252};
         const std::size_t cut = cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
         if (!cp1252 && cut == raw.size()) {
-            entry.valueAt = static_cast<std::size_t>(raw.data() - all.data());
-            entry.valueSize = raw.size();
+            entry.toValue = within(static_cast<std::size_t>(raw.data() - all.data()));
+            entry.valueSize = static_cast<std::uint32_t>(raw.size());
             continue;
         }
         std::string value = decode(raw, cp1252);
         value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
-        entry.decoded = current->decoded.size();
+        entry.decoded = static_cast<std::uint32_t>(current->decoded.size());
         current->decoded.push_back(std::move(value));
     }
 }
@@ -347,9 +351,9 @@ std::optional<std::string> Document::encode(std::string_view utf8, bool cp1252) 
 }
 
 std::size_t Document::valueStart(const KeyLine& line, std::string_view encodedValue) const {
-    std::size_t at = line.equals + 1;
+    std::size_t at = line.equals() + 1;
     if (encodedValue.empty() || !isBlank(encodedValue.front()))
-        while (at < line.contentEnd && isBlank(m_bytes[at]))
+        while (at < line.contentEnd() && isBlank(m_bytes[at]))
             ++at;
     return at;
 }
@@ -362,7 +366,7 @@ bool Document::holds(const Write& w) const {
     if (!value)
         return false;
     std::size_t at = valueStart(*line, *value);
-    return std::string_view(m_bytes).substr(at, line->contentEnd - at) == *value;
+    return std::string_view(m_bytes).substr(at, line->contentEnd() - at) == *value;
 }
 
 std::optional<std::string> Document::withWrites(const std::vector<Write>& writes, bool& changed) const {
@@ -416,8 +420,8 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
         if (line->cp1252 &&
             !readsAsCp1252(m_bytes.substr(line->lineStart, prefixEnd - line->lineStart) + *value))
             return std::nullopt;
-        if (std::string_view(m_bytes).substr(prefixEnd, line->contentEnd - prefixEnd) != *value)
-            edits.push_back({prefixEnd, line->contentEnd, std::move(*value)});
+        if (std::string_view(m_bytes).substr(prefixEnd, line->contentEnd() - prefixEnd) != *value)
+            edits.push_back({prefixEnd, line->contentEnd(), std::move(*value)});
     }
 
     std::string tail;

@@ -4,6 +4,7 @@
 // change only the lines of the written keys.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,12 +73,17 @@ private:
 
     // A value that reads as its bytes in the file is not copied: a store of many records holds each
     // once. Only the others (Windows-1252 lines, values cut) keep their reading in `decoded`.
-    static constexpr std::size_t kInText = static_cast<std::size_t>(-1);
+    // Offsets inside a line are 32-bit, which keeps an entry of the index small; a line of 4 GiB or
+    // more is not indexed.
+    static constexpr std::uint32_t kInText = static_cast<std::uint32_t>(-1);
     struct KeyLine {
-        std::size_t lineStart, equals, contentEnd;
-        std::size_t valueAt, valueSize;  // where the value's reading lies in bytes(), or in `decoded`
-        std::size_t decoded;             // its index in the section's `decoded`, or kInText
-        bool cp1252;                     // the line reads as Windows-1252
+        std::size_t lineStart;
+        std::uint32_t toEquals, toContentEnd;
+        std::uint32_t toValue, valueSize;  // where the value's reading lies in bytes(), or in `decoded`
+        std::uint32_t decoded;             // its index in the section's `decoded`, or kInText
+        bool cp1252;                       // the line reads as Windows-1252
+        std::size_t equals() const { return lineStart + toEquals; }
+        std::size_t contentEnd() const { return lineStart + toContentEnd; }
     };
     struct Section {
         std::size_t appendAt;  // just after the line ending of its last key line (or header)

@@ -3,6 +3,7 @@
 // its counter), changed together by every operation.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,10 +88,11 @@ private:
 
     std::string m_optionPath;
     std::vector<std::string> m_lines;
-    std::vector<std::string> m_whole;  // a line's whole text when reading cut it, else empty
-    std::vector<int> m_keys;           // the key holding each line
-    int m_counter = 0;                 // the highest key the list may hold (-1: none)
-    bool m_dirty = false;              // a write failed: the file lags behind the list
+    // The whole text of the rare lines that reading cut, by list position.
+    std::map<std::size_t, std::string> m_whole;
+    std::vector<int> m_keys;  // the key holding each line
+    int m_counter = 0;        // the highest key the list may hold (-1: none)
+    bool m_dirty = false;     // a write failed: the file lags behind the list
     IniValues m_unwritten;
 };
 
