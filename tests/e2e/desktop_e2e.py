@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""The program's windows on a desktop: usage desktop_e2e.py <program> status_notifier|no_area|notifications
+"""The program's windows on a desktop: usage desktop_e2e.py <program> status_notifier|late_area|no_area|notifications
 
-  status_notifier  a notification area of the D-Bus kind: the icon's tip names the plan and what it
-                   owes, and its picture says that the allowance is used up while nothing is counted;
-                   a click on the icon brings back the main window that "Réduire" or the window
-                   manager put away; the about box and the skin chooser closed by the window manager
-                   bring the main window back;
+  status_notifier  a notification area of the D-Bus kind: the icon exports its menu; the icon's tip
+                   names the plan and what it owes, and its picture says that the allowance is used up
+                   while nothing is counted; a click on the icon brings back the main window that
+                   "Réduire" or the window manager put away; the about box and the skin chooser closed
+                   by the window manager bring the main window back;
+  late_area        a D-Bus notification area that comes after the program (a panel started later)
+                   gets the icon, and "Réduire" then hides the main window into it;
   no_area          no notification area and no notification service: the skin chooser closed by the
                    window manager brings the main window back, and the main window closed by it stays
                    on screen; the month's pace is noted as said but no notification is sent; the
@@ -21,7 +23,7 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, REDUCE_AT, SKIN_AT, Failure, Session,  # noqa: E402
+from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, REDUCE_AT, SKIN_AT, WATCHER, Failure, Session,  # noqa: E402
                      clock_at, seconds, wait_for)
 
 
@@ -66,6 +68,9 @@ def closed_by_window_manager(s, pid, wid, button, width):
 
 
 def scenario_status_notifier(s, pid, wid):
+    menu = wait_for("the icon's menu", s.icon_menu)
+    if menu != ["Ouvrir", "Statistiques", "Lancer à l'ouverture de session", "Aide", "Concepteur", "Quitter"]:
+        raise Failure(f"unexpected menu on the bus: {menu}")
     said_at_a_glance(s)
     s.click(wid, REDUCE_AT)
     wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
@@ -76,6 +81,17 @@ def scenario_status_notifier(s, pid, wid):
     # The main window closed by the window manager goes into the icon, as with "Réduire".
     s.close_window(wid)
     wait_for("the closed main window to hide", lambda: not s.viewable(wid), timeout=5)
+    s.activate_icon()
+    shown_again(s, wid, "a click on the icon")
+
+
+def scenario_late_area(s, pid, wid):
+    s.status_notifier_watcher()
+    # The panel registers its host with the watcher once the watcher is there.
+    s.watcher.EmitSignal(WATCHER, "StatusNotifierHostRegistered", "", [])
+    wait_for("the program's icon to register", s.icon_registered)
+    s.click(wid, REDUCE_AT)
+    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
     s.activate_icon()
     shown_again(s, wid, "a click on the icon")
 
@@ -182,7 +198,7 @@ def scenario_notifications(s, pid, wid):
 
 
 def main():
-    scenarios = {"status_notifier": scenario_status_notifier, "no_area": scenario_no_area,
+    scenarios = {"status_notifier": scenario_status_notifier, "late_area": scenario_late_area, "no_area": scenario_no_area,
                  "notifications": scenario_notifications}
     if len(sys.argv) != 3 or sys.argv[2] not in scenarios:
         print(__doc__)

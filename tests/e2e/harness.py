@@ -112,9 +112,9 @@ class Session:
 
     # ---- infrastructure -------------------------------------------------------------------------
 
-    def _bus(self, name):
+    def _bus(self, name, config=None):
         p = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--print-address=1",
+            ["dbus-daemon", f"--config-file={config}" if config else "--session", "--nofork", "--print-address=1",
              f"--address=unix:path={os.path.join(self.tmp, name)}"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.procs.append(p)
@@ -139,7 +139,14 @@ class Session:
         import dbus
 
         self.system_address = self._bus("system_bus")
-        self.session_address = self._bus("session_bus")
+        # The session bus starts the services of its own folder on demand, as a desktop's does.
+        self.services = os.path.join(self.tmp, "services")
+        os.makedirs(self.services)
+        config = os.path.join(self.tmp, "session.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("<busconfig><include>/usr/share/dbus-1/session.conf</include>"
+                    f"<servicedir>{self.services}</servicedir></busconfig>\n")
+        self.session_address = self._bus("session_bus", config)
         self.display = self._display()
         home = os.path.join(self.tmp, "home")
         os.makedirs(home)
@@ -211,7 +218,8 @@ class Session:
 
     def status_notifier_watcher(self):
         """A notification area of the D-Bus kind: a StatusNotifierWatcher on the session bus saying that
-        a host shows the icons. Start it before the program, which looks for it once."""
+        a host shows the icons. Started before the program, the icon goes there at once; started later,
+        when the watcher says that a host registered."""
         import dbus
 
         p = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", WATCHER, "/StatusNotifierWatcher",
@@ -282,21 +290,44 @@ class Session:
 
         self.icon_item().Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface="org.kde.StatusNotifierItem")
 
-    def notification_service(self):
-        """The desktop's notification service on the session bus; notifications() reads back what the
-        program sent to it."""
+    def icon_menu(self):
+        """The labels of the menu that the program's icon exports (com.canonical.dbusmenu), in order."""
         import dbus
 
-        p = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template", "notification_daemon"],
-                             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(p)
+        path = self.icon_property("Menu")
+        if path == "/NO_DBUSMENU":  # what Qt exports for an icon without a menu of the toolkit's
+            return []
+        menu = self.session_bus.get_object(self.icon_item().bus_name, path)
+        _, (_, _, children) = menu.GetLayout(dbus.Int32(0), dbus.Int32(-1), dbus.Array(["label"], signature="s"),
+                                             dbus_interface="com.canonical.dbusmenu")
+        return [str(child[1].get("label", "")) for child in children]
+
+    def notification_service(self):
+        """The desktop's notification service, which the session bus starts when it is first called;
+        notifications() reads back what the program sent to it."""
+        import dbus
+
+        script = os.path.join(self.services, "notifications.sh")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\necho $$ > {self.services}/notifications.pid\n"
+                    "export DBUS_SESSION_BUS_ADDRESS=\"$DBUS_STARTER_ADDRESS\"\n"
+                    "exec /usr/bin/python3 -m dbusmock --session --template notification_daemon\n")
+        os.chmod(script, 0o755)
+        with open(os.path.join(self.services, "notifications.service"), "w", encoding="utf-8") as f:
+            f.write(f"[D-BUS Service]\nName={NOTIFICATIONS}\nExec={script}\n")
         self.session_bus = dbus.bus.BusConnection(self.session_address)
-        wait_for("the notification service", lambda: self.session_bus.name_has_owner(NOTIFICATIONS))
-        self.notifier = dbus.Interface(self.session_bus.get_object(NOTIFICATIONS, "/org/freedesktop/Notifications"),
-                                       "org.freedesktop.DBus.Mock")
+        self.notifier = None
 
     def notifications(self):
-        """(summary, body) of each notification received so far, in order."""
+        """(summary, body) of each notification received so far, in order; none before the bus started
+        the service."""
+        import dbus
+
+        if self.notifier is None:
+            if not self.session_bus.name_has_owner(NOTIFICATIONS):
+                return []
+            self.notifier = dbus.Interface(self.session_bus.get_object(NOTIFICATIONS, "/org/freedesktop/Notifications"),
+                                           "org.freedesktop.DBus.Mock")
         return [(str(args[3]), str(args[4])) for _, args in self.notifier.GetMethodCalls("Notify")]
 
     def x(self, *args):
@@ -385,6 +416,11 @@ class Session:
 
     def close(self):
         self.kill()
+        try:  # a service the session bus started
+            with open(os.path.join(self.services, "notifications.pid"), encoding="utf-8") as f:
+                os.kill(int(f.read()), signal.SIGTERM)
+        except (AttributeError, OSError, ValueError):
+            pass
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.terminate()

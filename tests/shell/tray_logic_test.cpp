@@ -5,16 +5,16 @@
 namespace vq {
 namespace {
 
-TEST(IconGuard, OnlyDoubleClickAndContextAct) {
+TEST(IconGuard, OnlyDoubleClickActs) {
     IconGuard guard;
-    for (IconEvent ignored : {IconEvent::Trigger, IconEvent::MiddleClick, IconEvent::Unknown}) {
+    // The right click's menu is the toolkit's.
+    for (IconEvent ignored :
+         {IconEvent::Trigger, IconEvent::Context, IconEvent::MiddleClick, IconEvent::Unknown}) {
         EXPECT_EQ(guard.begin(ignored), IconAction::None);
         // An ignored event leaves nothing running: the next double-click still acts.
         EXPECT_FALSE(guard.busy());
     }
     EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
-    guard.finish();
-    EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::PopUpMenu);
     guard.finish();
 }
 
@@ -26,14 +26,13 @@ TEST(IconGuard, OnADBusNotificationAreaTheActivationBringsTheMainWindowBack) {
     EXPECT_EQ(guard.begin(IconEvent::Trigger), IconAction::None);  // the window is still being shown
     guard.finish();
     EXPECT_EQ(guard.begin(IconEvent::MiddleClick), IconAction::None);
-    EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::PopUpMenu);
+    EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::None);
 }
 
 TEST(IconGuard, IgnoresEventsWhileAnActionRuns) {
     IconGuard guard;
-    ASSERT_EQ(guard.begin(IconEvent::Context), IconAction::PopUpMenu);
-    // The menu is open (nested event loop): a second right click or a double-click is dropped.
-    EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::None);
+    ASSERT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
+    // The window is being shown (nested event loop): a second double-click is dropped.
     EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::None);
     EXPECT_TRUE(guard.busy());
     guard.finish();

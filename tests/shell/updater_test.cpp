@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/ini_store.h"
-#include "shell/sha256.h"
 #include "shell/update_addresses.h"
 #include "shell/update_fetcher.h"
 #include "support/fakes.h"
@@ -16,6 +15,7 @@
 namespace vq {
 namespace {
 
+using test::fakeDigest;
 using test::fakeSign;
 using test::FakeTransfer;
 using test::FakeVerifier;
@@ -37,7 +37,8 @@ protected:
     test::TempDir data;
     FakeTransfer transfer;
     FakeVerifier verifier;
-    UpdateFetcher fetcher{transfer, verifier};
+    test::FakeDigest fileDigest;
+    UpdateFetcher fetcher{transfer, verifier, fileDigest};
     test::FakeLauncher starter;
     MainState state;
     Updater updater{onLoopback(), program.file("mj"), program.path(), data.path()};
@@ -53,7 +54,8 @@ protected:
         transfer.documents[std::string(kFtp) + "/" + kPublishedExecutable] = executable;
     }
     VersionFile offer(const std::string& signed_ = "") {
-        return {"324", "", fakeSign(signedMessage("324", sha256Hex(signed_.empty() ? executable : signed_)))};
+        return {"324", "",
+                fakeSign(signedMessage("324", fakeDigest(signed_.empty() ? executable : signed_)))};
     }
     std::string url() const { return std::string(kFtp) + "/" + kPublishedExecutable; }
     bool download(
@@ -99,7 +101,7 @@ TEST(VersionFileTest, OffersOnlyAGreaterWholeNumber) {
 TEST_F(UpdaterTest, OnlyASignedVersionFileWithinItsBoundsIsOffered) {
     const std::string url = std::string(kWeb) + "/maj.txt";
     EXPECT_EQ(fetcher.check(url), std::nullopt);  // no file: silently nothing
-    const std::string digest = sha256Hex(executable);
+    const std::string digest = fakeDigest(executable);
     const std::string signature = fakeSign(signedMessage("324", digest));
     publish("324\n" + digest + "\n");  // unsigned
     EXPECT_EQ(fetcher.check(url), std::nullopt);
@@ -120,7 +122,7 @@ TEST_F(UpdaterTest, OnlyASignedVersionFileWithinItsBoundsIsOffered) {
 
     // The helper's answer reads back as the same offer.
     std::ostringstream out;
-    EXPECT_EQ(runUpdateHelper({"check", url}, transfer, verifier, out), 0);
+    EXPECT_EQ(runUpdateHelper({"check", url}, transfer, verifier, fileDigest, out), 0);
     const HelperLine line = readHelperLine(out.str());
     ASSERT_EQ(line.kind, HelperLine::Kind::Offer);
     EXPECT_EQ(line.offer.versionText, "324");
@@ -135,7 +137,7 @@ TEST_F(UpdaterTest, AVerifiedDownloadWaitsInTheDataFolderAndInstallHandsItOver) 
     EXPECT_EQ(arguments[1], url());
     EXPECT_EQ(arguments[6], updater.downloadedPath());
     std::ostringstream out;
-    ASSERT_EQ(runUpdateHelper(arguments, transfer, verifier, out), 0);
+    ASSERT_EQ(runUpdateHelper(arguments, transfer, verifier, fileDigest, out), 0);
     std::vector<TransferState> states;
     bool verified = false;
     std::istringstream lines(out.str());

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/ini_store.h"
 #include "records/option_file.h"
 #include "shell/installer.h"
 #include "shell/update_addresses.h"
 #ifdef VQ_MJ_TRANSFERS
 #include "shell/mj/curl_transfer.h"
 #include "shell/mj/ed25519_verifier.h"
+#include "shell/mj/openssl_digest.h"
 #include "shell/mj/publisher_key.h"
 #include "shell/update_fetcher.h"
 #endif
@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
 #ifdef VQ_MJ_TRANSFERS
         vq::CurlTransfer transfer;
         const vq::Ed25519Verifier verifier(vq::kPublisherPublicKey);
+        const vq::OpenSslDigest digest;
         return vq::runUpdateHelper(std::vector<std::string>(argv + 1, argv + argc), transfer, verifier,
-                                   std::cout);
+                                   digest, std::cout);
 #else
         std::fprintf(stderr, "mj: this build does no transfers\n");
         return 2;
@@ -116,8 +117,7 @@ int main(int argc, char** argv) {
     const vq::InstallReport report = vq::installExecutable(argv[2], argv[3], vq::kPublishedExecutable);
     if (!report.replaced) {
         std::fprintf(stderr, "mj: %s\n", report.message.c_str());
-    } else if (argc == 6 &&
-               !vq::ecrireini(vq::option::kSettingsSection, vq::option::kVersionKey, argv[5], argv[4])) {
+    } else if (argc == 6 && !vq::OptionFile(argv[4]).setSetting(vq::Setting::Version, argv[5])) {
         std::fprintf(stderr, "mj: cannot store version %s in %s\n", argv[5], argv[4]);
     }
     if (report.start.empty()) {
