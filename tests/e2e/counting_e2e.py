@@ -16,21 +16,10 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Failure, Session, duration, seconds, wait_for  # noqa: E402
+from harness import MAISON, Failure, Session, check, duration, seconds, wait_for  # noqa: E402
 
 SEP = "     |     "
 SCENARIO_SECONDS = 90
-
-MAISON = {
-    "Typeconex": {"Forfait": "Maison", "Version": "0"},
-    "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-    "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
-}
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def records(s):
@@ -39,25 +28,18 @@ def records(s):
     return lines, opt.get("nbdent", {}).get("n°", "")
 
 
-def counted_for(s, at_least):
-    def ready():
-        t = s.tempo()
-        return t.get("ouinon") == "2" and seconds(t.get("tempspassé", "00:00:00")) >= at_least
-    wait_for(f"a counted connection of {at_least} s in tempo.ini", ready)
-
-
 def ticked_on(s):
     """Connects and waits for the crash-state write of the new connection: the program has ticked
     since, so whatever its ticks before would have written is on disk."""
     s.connect(name="Box")
-    counted_for(s, 1)
+    s.counted_for(1)
 
 
 def scenario_close(s):
     s.write_option(MAISON)
     s.launch()
     s.connect(name="Box")  # a network that is not billed leaves the plan alone
-    counted_for(s, 3)
+    s.counted_for(3)
     check(records(s)[0] == [], "a record appeared before the connection ended")
     s.disconnect()
     wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
@@ -78,7 +60,7 @@ def scenario_crash(s):
     s.write_option(MAISON)
     s.launch()
     s.connect(name="Box")
-    counted_for(s, 3)
+    s.counted_for(3)
     s.kill()
     last = s.tempo()
     check(last.get("ouinon") == "2", "the state file does not show the open connection")
@@ -89,9 +71,9 @@ def scenario_crash(s):
     expected = SEP.join([last["tempspassé"], last["heuredep"], last["date"], "Maison"])
     check(lines == [expected], f"expected [{expected}], found {lines}")
     check(counter == "1", f"record counter {counter!r}")
-    totals = s.option()["dernc maison"]
-    check(totals["temps"] == last["tempstotal"], f"temps {totals['temps']}, last shown {last['tempstotal']}")
-    check(totals["avf"] == last["tempsrestant"], f"avf {totals['avf']}, last shown {last['tempsrestant']}")
+    totals, length = s.option()["dernc maison"], seconds(last["tempspassé"])
+    check(totals["temps"] == duration(3600 + length), f"temps {totals['temps']} after {last['tempspassé']}")
+    check(totals["avf"] == duration(19 * 3600 - length), f"avf {totals['avf']} after {last['tempspassé']}")
     check(s.tempo().get("ouinon") == "1", "the state flag was not reset")
     # A second start finds nothing more to restore.
     s.kill()
@@ -107,7 +89,7 @@ def scenario_metered(s):
     s.write_option(option)
     s.launch()
     s.connect(name="Mobile", metered=True)
-    counted_for(s, 2)
+    s.counted_for(2)
     wait_for("the plan in use to become Mobile",
              lambda: s.option().get("typeconex", {}).get("forfait") == "Mobile")
     s.disconnect()
@@ -130,7 +112,7 @@ def scenario_price(s):
     s.write_option(option)
     s.launch()
     s.connect(name="Box")
-    counted_for(s, 2)
+    s.counted_for(2)
     s.disconnect()
     wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
     lines, _ = records(s)
@@ -153,7 +135,7 @@ def scenario_cli(s):
     s.write_option(option)
     s.launch()
     # No display, no bus: the command line needs neither.
-    env = {k: v for k, v in s.env.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")}
+    env = {k: v for k, v in s.program_env().items() if k not in ("DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")}
     out = os.path.join(s.tmp, "out.csv")
 
     def run(*args, status=0):
@@ -191,7 +173,7 @@ def scenario_cli(s):
 
     # Beside a counting copy: the open connection is in the figures.
     s.connect(name="Box")
-    counted_for(s, 2)
+    s.counted_for(2)
     figures = json.loads(run("--status", "--json").stdout)
     check(figures["plan"] == plan and figures["counting"], f"status while counting: {figures}")
     check(figures["used_seconds"] >= 3602 and figures["allowance_seconds"] == 72000, f"figures {figures}")

@@ -1,9 +1,15 @@
 #!/usr/bin/python3
-"""The program's windows on a desktop: usage desktop_e2e.py <program> status_notifier|no_area|notifications
+"""The program's windows on a desktop: usage desktop_e2e.py <program> <scenario>
 
-  status_notifier  a notification area of the D-Bus kind: a click on the icon brings back the main
-                   window that "Réduire" or the window manager put away; the about box and the skin
-                   chooser closed by the window manager bring the main window back;
+  status_notifier  a notification area of the D-Bus kind: a click on the icon, or its menu's "Ouvrir",
+                   brings back the main window that "Réduire" or the window manager put away; the about
+                   box and the skin chooser closed by the window manager bring the main window back; the
+                   menu's "Statistiques" opens the statistics; its start-at-login entry is ticked when the
+                   autostart entry exists and removes or writes it;
+  buttons          the main window's buttons: F9 opens the statistics, "Modifier les connexions" the
+                   records window, "Imprimer les connexions" saves the report where no printer is,
+                   "Supprimer les connexions" deletes the plan's records; each "Quitter" ends the program
+                   with its exit state stored;
   no_area          no notification area and no notification service: the skin chooser closed by the
                    window manager brings the main window back, and the main window closed by it stays
                    on screen; the month's pace is noted as said but no notification is sent; the
@@ -19,15 +25,9 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, REDUCE_AT, SKIN_AT, Failure, Session,  # noqa: E402
+from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, DELETE_AT, MAISON, OPTIONS_AT,  # noqa: E402
+                     OPTIONS_QUIT_AT, PRINT_AT, QUIT_AT, RECORDS_AT, REDUCE_AT, SKIN_AT, Failure, Session, check,
                      clock_at, seconds, wait_for)
-
-
-MAISON = {
-    "Typeconex": {"Forfait": "Maison", "Version": "0"},
-    "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-    "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
-}
 
 
 def shown_again(s, wid, after):
@@ -56,6 +56,61 @@ def scenario_status_notifier(s, pid, wid):
     wait_for("the closed main window to hide", lambda: not s.viewable(wid), timeout=5)
     s.activate_icon()
     shown_again(s, wid, "a click on the icon")
+
+    # The icon's menu, through the notification area.
+    s.click(wid, REDUCE_AT)
+    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
+    s.menu_click("Ouvrir")
+    shown_again(s, wid, "the menu's \"Ouvrir\"")
+    s.menu_click("Statistiques")
+    s.close_window(s.named("Statistiques"))
+    entry = os.path.join(s.env["XDG_CONFIG_HOME"], "autostart", "varlotte-qyr.desktop")
+    check(s.menu()[AT_LOGIN][1] == 1, f"the start-at-login entry is not ticked with {entry} there")
+    s.menu_click(AT_LOGIN)
+    wait_for("the autostart entry to go", lambda: not os.path.exists(entry))
+    check(s.menu()[AT_LOGIN][1] == 0, "the start-at-login entry stays ticked without the autostart entry")
+    s.menu_click(AT_LOGIN)
+    wait_for("the autostart entry to come back", lambda: os.path.exists(entry))
+    with open(entry, encoding="utf-8") as f:
+        check(f"Exec={s.binary}\n" in f.read(), f"the autostart entry does not start {s.binary}")
+    check(s.menu()[AT_LOGIN][1] == 1, "the start-at-login entry is not ticked again")
+
+
+AT_LOGIN = "Lancer à l'ouverture de session"
+SEP = "     |     "
+
+
+def scenario_buttons(s, pid, wid):
+    s.x("xdotool", "windowfocus", "--sync", wid, "key", "F9")
+    s.close_window(s.named("Statistiques"))
+    s.click(wid, RECORDS_AT)
+    wait_for("the main window to give way to the records window", lambda: not s.viewable(wid), timeout=5)
+    s.close_window(s.named("Modification"))
+    shown_again(s, wid, "the records window was closed")
+
+    s.click(wid, PRINT_AT)
+    s.answer("Impression")  # "Oui"
+    s.answer("Impression")  # where the report was saved
+    reports = [n for n in os.listdir(s.folder) if n.lower().endswith(".pdf")]
+    check(len(reports) == 1, f"expected one report in the data folder, found {reports}")
+
+    s.click(wid, DELETE_AT)
+    s.answer("Supression")  # "Oui"
+    s.answer("Suppression")  # "Tout a été supprimé"
+    option = s.option()
+    check("enregistrement" not in option or not any(option["enregistrement"].values()),
+          f"records left after the deletion: {option.get('enregistrement')}")
+    check(option["dernc maison"]["temps"] == "00:00:00" and option["dernc maison"]["avf"] == "20:00:00",
+          f"totals after the deletion: {option['dernc maison']}")
+
+    for buttons in ([QUIT_AT], [OPTIONS_AT, OPTIONS_QUIT_AT]):
+        if s.program.poll() is not None:
+            pid = s.launch()
+            wid = s.window(pid)
+        for button in buttons:
+            s.click(wid, button)
+        check(s.program.wait(10) == 0, f"the program ended with status {s.program.returncode} after {buttons}")
+        check(s.tempo().get("ouinon") == "1", f"exit state after {buttons}: {s.tempo()}")
 
 
 class SessionCalls:
@@ -98,7 +153,7 @@ def scenario_no_area(s, pid, wid, calls):
     s.close_window(wid)
     # Seconds counted after the close prove that the program has handled it.
     s.connect(name="Box")
-    counted_total(s, seconds("00:47:52"))
+    s.counted_for(seconds("00:47:52"), "tempstotal")
     if not s.viewable(wid):
         raise Failure("the closed main window left the screen with no icon to bring it back")
     s.running()
@@ -115,11 +170,6 @@ ONE_HOUR = {
 }
 
 
-def counted_total(s, at_least):
-    wait_for(f"a month total of {at_least} in tempo.ini",
-             lambda: s.tempo().get("ouinon") == "2" and seconds(s.tempo().get("tempstotal", "0:0:0")) >= at_least)
-
-
 def scenario_notifications(s, pid, wid):
     # 00:47:50 in 14.5 days leads to 01:42 by the month's end: said at the start, before any counting.
     got = wait_for("the month's pace to be notified", s.notifications)
@@ -128,7 +178,7 @@ def scenario_notifications(s, pid, wid):
             got[0][1]):
         raise Failure(f"expected the month's pace alone at the start, got {got}")
     s.connect(name="Box")
-    counted_total(s, seconds("00:47:56"))
+    s.counted_for(seconds("00:47:56"), "tempstotal")
     if len(s.notifications()) != 1:
         raise Failure(f"notified below 80 %: {s.notifications()}")
     got = wait_for("80 % to be notified", lambda: len(s.notifications()) >= 2 and s.notifications())
@@ -151,7 +201,7 @@ def scenario_notifications(s, pid, wid):
     got = wait_for("100 % to be notified", lambda: len(s.notifications()) >= 3 and s.notifications())
     if got[2] != ("Forfait Maison : 100 % utilisés", "Temps utilisé : 01:00:00 sur 1 h, temps restant : 00:00:00."):
         raise Failure(f"unexpected notifications after the restart: {got[2:]}")
-    counted_total(s, seconds("01:00:03"))
+    s.counted_for(seconds("01:00:03"), "tempstotal")
     if len(s.notifications()) != 3:
         raise Failure(f"notified more than once: {s.notifications()}")
     sent = s.option().get("notifications", {}).get("2026-03-01 maison")
@@ -160,8 +210,8 @@ def scenario_notifications(s, pid, wid):
 
 
 def main():
-    scenarios = {"status_notifier": scenario_status_notifier, "no_area": scenario_no_area,
-                 "notifications": scenario_notifications}
+    scenarios = {"status_notifier": scenario_status_notifier, "buttons": scenario_buttons,
+                 "no_area": scenario_no_area, "notifications": scenario_notifications}
     if len(sys.argv) != 3 or sys.argv[2] not in scenarios:
         print(__doc__)
         return 2
@@ -170,6 +220,9 @@ def main():
         session = Session(sys.argv[1])
         if sys.argv[2] == "status_notifier":
             session.status_notifier_watcher()
+            os.makedirs(os.path.join(session.env["XDG_CONFIG_HOME"], "autostart"))
+            with open(os.path.join(session.env["XDG_CONFIG_HOME"], "autostart", "varlotte-qyr.desktop"), "w") as f:
+                f.write("[Desktop Entry]\nType=Application\nExec=Varlotte\n")
         calls = None
         if sys.argv[2] == "notifications":
             session.notification_service()
@@ -180,7 +233,8 @@ def main():
             session.write_option(ONE_HOUR)
             pid = session.launch(clock_at(MARCH_15_NOON))
         else:
-            session.write_option(MAISON)
+            record = SEP.join(["00:42:00", "20:00:00", "01/12/2026", "Maison"])
+            session.write_option({**MAISON, "Enregistrement": {"1": record}, "nbdent": {"n°": "1"}})
             pid = session.launch()
         wid = session.window(pid)
         if sys.argv[2] == "status_notifier":

@@ -39,7 +39,8 @@ TEST(Sha256, FileDigestReadsWholeBinaryFilesAndReportsMissingOnes) {
         "ELF\0\0\x01\xff",
         8);
     test::writeFile(dir.file("bin"), binary);
-    EXPECT_EQ(sha256OfFile(dir.file("bin")), sha256Hex(binary));
+    EXPECT_EQ(sha256OfFile(dir.file("bin")),
+              "168d291c2324557430193ef15ea3afccad66f035bd5c62d9725b7bca657102da");
     EXPECT_EQ(sha256OfFile(dir.file("missing")), std::nullopt);
 }
 

@@ -5,19 +5,8 @@
 namespace vq {
 namespace {
 
-TEST(IconGuard, OnlyDoubleClickAndContextAct) {
-    IconGuard guard;
-    for (IconEvent ignored : {IconEvent::Trigger, IconEvent::MiddleClick, IconEvent::Unknown}) {
-        EXPECT_EQ(guard.begin(ignored), IconAction::None);
-        // An ignored event leaves nothing running: the next double-click still acts.
-        EXPECT_FALSE(guard.busy());
-    }
-    EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
-    guard.finish();
-    EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::PopUpMenu);
-    guard.finish();
-}
-
+// The icon's events on an XEmbed area and the policy without an area are the tray menu's tests,
+// through the real icon.
 TEST(IconGuard, OnADBusNotificationAreaTheActivationBringsTheMainWindowBack) {
     EXPECT_EQ(notificationAreaKind(true, false), NotificationAreaKind::XEmbed);
     EXPECT_EQ(notificationAreaKind(false, true), NotificationAreaKind::XEmbed);
@@ -27,24 +16,6 @@ TEST(IconGuard, OnADBusNotificationAreaTheActivationBringsTheMainWindowBack) {
     guard.finish();
     EXPECT_EQ(guard.begin(IconEvent::MiddleClick), IconAction::None);
     EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::PopUpMenu);
-}
-
-TEST(IconGuard, IgnoresEventsWhileAnActionRuns) {
-    IconGuard guard;
-    ASSERT_EQ(guard.begin(IconEvent::Context), IconAction::PopUpMenu);
-    // The menu is open (nested event loop): a second right click or a double-click is dropped.
-    EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::None);
-    EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::None);
-    EXPECT_TRUE(guard.busy());
-    guard.finish();
-    EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
-}
-
-TEST(TrayPolicy, WithoutNotificationAreaTheWindowStaysReachable) {
-    EXPECT_EQ(reduceAction(true), ReduceAction::Hide);
-    EXPECT_FALSE(listedInTaskList(true));
-    EXPECT_EQ(reduceAction(false), ReduceAction::Minimize);
-    EXPECT_TRUE(listedInTaskList(false));
 }
 
 TEST(TrayState, FollowsTheCountingAndTheAllowanceAndChangesTheIconOnlyWhenItChanges) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/ini_store.h"
-#include "shell/sha256.h"
 #include "shell/update_addresses.h"
 #include "shell/update_fetcher.h"
 #include "support/fakes.h"
@@ -22,6 +21,15 @@ using test::FakeVerifier;
 
 constexpr const char* kWeb = "http://127.0.0.1:8000";
 constexpr const char* kFtp = "ftp://127.0.0.1:2121";
+
+// What the publisher signs for a version and a file's digest, spelled out as the release script
+// writes it: a product that signs or checks another text fails these tests.
+std::string publisherMessage(const std::string& version, const std::string& digest) {
+    return "Varlotte Qyr update\nversion " + version + "\nsha256 " + digest + "\nfile " +
+           kPublishedExecutable + "\n";
+}
+// The SHA-256 of the test's "new build" below (sha256sum).
+const std::string kNewBuildDigest = "fd811e47399318ab99d30ce2428b1eb1855f071f25b192b448a978fbe231636e";
 
 // The program's own account on the update server, with the servers moved to loopback.
 UpdateAddresses onLoopback() {
@@ -52,8 +60,8 @@ protected:
         test::writeFile(state.chemintempo, "[plantage]\nouinon=2\n");
         transfer.documents[std::string(kFtp) + "/" + kPublishedExecutable] = executable;
     }
-    VersionFile offer(const std::string& signed_ = "") {
-        return {"324", "", fakeSign(signedMessage("324", sha256Hex(signed_.empty() ? executable : signed_)))};
+    VersionFile offer(const std::string& digest = kNewBuildDigest) {
+        return {"324", "", fakeSign(publisherMessage("324", digest))};
     }
     std::string url() const { return std::string(kFtp) + "/" + kPublishedExecutable; }
     bool download(
@@ -99,8 +107,8 @@ TEST(VersionFileTest, OffersOnlyAGreaterWholeNumber) {
 TEST_F(UpdaterTest, OnlyASignedVersionFileWithinItsBoundsIsOffered) {
     const std::string url = std::string(kWeb) + "/maj.txt";
     EXPECT_EQ(fetcher.check(url), std::nullopt);  // no file: silently nothing
-    const std::string digest = sha256Hex(executable);
-    const std::string signature = fakeSign(signedMessage("324", digest));
+    const std::string digest = kNewBuildDigest;
+    const std::string signature = fakeSign(publisherMessage("324", digest));
     publish("324\n" + digest + "\n");  // unsigned
     EXPECT_EQ(fetcher.check(url), std::nullopt);
     publish("325\n" + digest + "\n" + signature + "\n");  // signed for another version
@@ -200,7 +208,7 @@ TEST_F(UpdaterTest, FailedOrUntrustedDownloadsLeaveNothingAndStoreNothing) {
     EXPECT_FALSE(download(offer()));
     transfer.cutShort = false;
     // Complete but not what was signed.
-    EXPECT_FALSE(download(offer("something else")));
+    EXPECT_FALSE(download(offer(std::string(64, '0'))));
     // Larger than allowed, from a server that ignores the limit.
     EXPECT_FALSE(
         fetcher.download(url(), {}, {0, 0, 8}, offer(), updater.downloadedPath(), [](TransferState) {}));

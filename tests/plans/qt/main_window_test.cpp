@@ -215,8 +215,8 @@ TEST(ReportPrinterTest, WritesEveryPageToPdf) {
 
 // The program's printer, loaded from its module on the first print; a missing module is a failed print.
 TEST(ReportPrinterTest, WithoutAPrinterTheReportGoesToTheDataFolder) {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
+    // The tests' main points the print system at no server: the machine's own printers are unseen.
+    ASSERT_EQ(QPrinterInfo::availablePrinterNames(), QStringList());
     test::TempDir dir;
     OnDemandPrinter printer({QString::fromStdString(dir.path()), QStringLiteral(VQ_PRINT_MODULE_DIR)},
                             dir.path());

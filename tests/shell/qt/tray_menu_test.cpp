@@ -140,16 +140,18 @@ TEST_F(TrayMenuTest, AboutBoxLeavesTheMainWindowAloneUntilItsButtonIsPressed) {
     EXPECT_TRUE(tray->aboutBox()->isVisible());
 }
 
+// Quitting while counting drops the open connection and keeps the plan; nothing else is touched.
 TEST_F(TrayMenuTest, QuitStoresTheExitStateRemovesTheIconAndEnds) {
-    test::writeFile(state.chemintempo, "[plantage]\nouinon=2\n");
-    state.planName = "Maison";
+    test::writeFile(state.chemintempo, "[plantage]\nouinon=2\ntempspassé=00:10:00\n");
+    test::writeFile(state.cheminoption, "[Typeconex]\nForfait=Maison\nVersion=323\n");
+    state.planName = "Soir d'été";
     state.etatconnexion = "2";
     tray->showIcon();
     entry("Quitter")->trigger();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(tray->icon()->isVisible());
-    EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "1");
-    EXPECT_EQ(lireini("Typeconex", "Forfait", state.cheminoption), "Maison");
+    EXPECT_EQ(test::readFile(state.chemintempo), "[plantage]\nouinon=1\ntempspassé=00:10:00\n");
+    EXPECT_EQ(test::readFile(state.cheminoption), "[Typeconex]\nForfait=Soir d'été\nVersion=323\n");
 }
 
 TEST_F(TrayMenuTest, IconEventsAreIgnoredWhileTheMenuIsOpen) {

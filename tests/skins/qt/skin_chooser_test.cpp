@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <filesystem>
 
 #include "core/ini_store.h"
 #include "support/fakes.h"
@@ -18,6 +21,33 @@ namespace {
 using test::FakeDialogs;
 using test::TempDir;
 using test::writeFile;
+
+// A double click on the folder list's entry that reads `text`.
+void doubleClick(QListWidget* folders, const QString& text) {
+    const QList<QListWidgetItem*> found = folders->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    folders->scrollToItem(found[0]);
+    const QPoint at = folders->visualItemRect(found[0]).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Goes to `path` as a user does: up the folder list to the root, another drive and back to "/" with
+// the keyboard on the drive list, then down the folder list one double click per folder.
+void walkTo(SkinChooser* chooser, const std::string& path) {
+    auto* drives = chooser->findChild<QComboBox*>("Drive1");
+    auto* folders = chooser->findChild<QListWidget*>("Dir1");
+    while (!folders->findItems("..", Qt::MatchExactly).isEmpty())
+        doubleClick(folders, "..");
+    EXPECT_EQ(folders->item(0)->text(), "▾ /");
+    drives->setFocus();
+    QTest::keyClick(drives, Qt::Key_Down);
+    QTest::keyClick(drives, Qt::Key_Home);
+    EXPECT_EQ(drives->currentText(), "/");
+    for (const auto& part : std::filesystem::path(path).relative_path())
+        doubleClick(folders, "  " + QString::fromStdString(part.string()));
+    EXPECT_EQ(folders->item(0)->toolTip().toStdString(), path);
+}
 
 TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
     TempDir data, skin;
@@ -46,7 +76,8 @@ TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
     EXPECT_EQ(dialogs.shown[0].text, "Nom de dossier invalide");
     EXPECT_TRUE(launcher.programs().empty());
 
-    chooser->openFolder(QString::fromStdString(skin.path()));
+    chooser->show();
+    walkTo(chooser, skin.path());
     EXPECT_EQ(verdict->text(), "Valable: oui");
     ok->click();
     EXPECT_EQ(lireini("Typeconex", "Dossier", data.file("option.ini")), skin.path());

@@ -8,8 +8,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Failure, Session, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from harness import MAISON, Failure, Session, wait_for  # noqa: E402
 
 
 def rss_kib(pid):
@@ -84,11 +84,7 @@ def main():
     span = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
     s = Session(sys.argv[1])
     try:
-        s.write_option({
-            "Typeconex": {"Forfait": "Maison", "Version": "0"},
-            "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-            "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
-        })
+        s.write_option(MAISON)
         pid = s.launch()
         s.connect(name="Box")
         wait_for("counting", lambda: s.tempo().get("ouinon") == "2")
