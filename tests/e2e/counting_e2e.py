@@ -47,7 +47,7 @@ def scenario_close(s):
     check(len(lines) == 1, f"expected one record, found {lines}")
     check(counter == "1", f"record counter {counter!r}")
     length, start, date, plan = lines[0].split(SEP)
-    check(plan == "Maison", f"record filed under {plan!r}")
+    check(plan == "Maison" and date == "10/12/2026", f"record filed under {plan!r} on {date}")
     check(seconds(length) >= 3, f"record length {length}")
     totals = s.option()["dernc maison"]
     check(totals["temps"] == duration(3600 + seconds(length)), f"temps {totals['temps']} after {length}")

@@ -3,6 +3,7 @@ python-dbusmock plays NetworkManager (and, when asked, a D-Bus notification area
 of its own (the program keeps its INI files next to itself when it can write there)."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -20,6 +21,9 @@ FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # at the right end; the second "Quitter" at the right end of the options view's row 288.
 OPTIONS_AT, RECORDS_AT, PRINT_AT, DELETE_AT, SKIN_AT, ABOUT_AT = ((14 + 32 * i + 13, 127) for i in range(6))
 REDUCE_AT, QUIT_AT, OPTIONS_QUIT_AT = (400 - 14 - 2 * 26 - 6 + 13, 127), (400 - 14 - 13, 127), (400 - 14 - 13, 301)
+# Entries of the icon's menu: "Ouvrir", "Statistiques", "Lancer à l'ouverture de session", "Aide",
+# "Concepteur", "Quitter".
+MENU_ENTRIES = 6
 # Widths that tell the program's top-level windows apart.
 MAIN_WIDTH, ABOUT_WIDTH, CHOOSER_WIDTH = 400, 249, 128
 # The program's clock unless a scenario sets its own: 2026-12-10 14:00:00 UTC, a Thursday afternoon far
@@ -121,6 +125,10 @@ class Session:
         os.makedirs(self.folder)
         self.binary = os.path.join(self.folder, os.path.basename(binary))
         shutil.copy2(binary, self.binary)
+        # The printer, which the program loads from its own folder.
+        module = os.path.join(os.path.dirname(binary), "varlotte-print.so")
+        if os.path.exists(module):
+            shutil.copy2(module, self.folder)
         self.procs = []
         self.program = None
         self.clock = clock_at(COUNTING_DAY)
@@ -292,25 +300,25 @@ class Session:
         return next(n for n in bus.ListNames()
                     if n.startswith(":") and bus.GetConnectionUnixProcessID(n) == self.program.pid), item
 
-    def menu(self):
-        """The icon's menu as the D-Bus notification area reads it: {label: (id, toggle state)}."""
+    def menu_choose(self, entry):
+        """Opens the icon's menu as the D-Bus notification area does on a right click, and clicks its
+        entry number `entry` (from 1 to MENU_ENTRIES, one line each)."""
         calls = wait_for("the program's icon to register",
                          lambda: self.watcher.GetMethodCalls("RegisterStatusNotifierItem"))
         name, path = self._item(str(calls[-1][1][0]))
-        menu_path = self.session_bus.get_object(name, path).Get(
-            "org.kde.StatusNotifierItem", "Menu", dbus_interface="org.freedesktop.DBus.Properties")
-        self._menu = self.session_bus.get_object(name, menu_path)
-        _, layout = self._menu.GetLayout(0, -1, [], dbus_interface="com.canonical.dbusmenu")
-        return {str(item[1].get("label", "")).replace("&", ""): (int(item[0]), int(item[1].get("toggle-state", -1)))
-                for item in layout[2]}
+        # Sent without waiting for the reply, which comes once the menu has closed.
+        subprocess.run(["dbus-send", f"--bus={self.session_address}", "--type=method_call", f"--dest={name}", path,
+                        "org.kde.StatusNotifierItem.ContextMenu", "int32:0", "int32:0"], check=True, timeout=10)
 
-    def menu_click(self, label):
-        """A click on the icon menu's entry `label`, as the notification area reports it."""
-        import dbus
-
-        entry = self.menu()[label][0]
-        self._menu.Event(dbus.Int32(entry), "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0),
-                         dbus_interface="com.canonical.dbusmenu")
+        def popup():
+            for wid in self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)).split():
+                if "Override Redirect State: yes" in self.x("xwininfo", "-id", wid):
+                    return wid
+            return None
+        wid = wait_for("the icon's menu", popup)
+        height = int(re.search(r"Height: (\d+)", self.x("xwininfo", "-id", wid)).group(1))
+        self.click(wid, (40, height * (2 * entry - 1) // (2 * MENU_ENTRIES)))
+        wait_for("the icon's menu to close", lambda: not self.viewable(wid), timeout=5)
 
     def notification_service(self):
         """The desktop's notification service on the session bus; notifications() reads back what the
@@ -344,7 +352,8 @@ class Session:
     def named(self, title):
         """The program's visible window titled `title`."""
         def found():
-            out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid), "--name", f"^{title}$")
+            out = self.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.pid), "--name",
+                         f"^{title}$")
             return out.split()[0] if out.split() else None
         return wait_for(f"the window \"{title}\"", found)
 
