@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     planBox->setFocus();
     QTest::keyClick(planBox, Qt::Key_Down);
     EXPECT_EQ(state.planName, planBox->currentText().toStdString());
-    EXPECT_NE(state.planName, "Soir");
+    EXPECT_EQ(state.planName, "Bureau");
     EXPECT_EQ(child<QLabel>("LCD2")->text(), "");
 }
 
