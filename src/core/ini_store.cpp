@@ -464,6 +464,19 @@ std::vector<std::pair<std::string, std::string>> lireiniSection(std::string_view
     return s.readSection(section, path);
 }
 
+std::string lireiniKeySpelling(std::string_view section, std::string_view key, const std::string& path) {
+    Store& s = store();
+    std::shared_ptr<const ini::Document> doc;
+    {
+        std::lock_guard lock(s.mutex);
+        doc = s.snapshot(path);
+    }
+    if (!doc)
+        return {};
+    return doc->spelling(ini::foldName(ini::trimBlanks(section)), ini::foldName(ini::trimBlanks(key)))
+        .value_or(std::string());
+}
+
 std::string_view IniSnapshot::valueOfFolded(std::string_view section, std::string_view key) const {
     const std::string* v = m_doc ? m_doc->find(section, key) : nullptr;
     return v ? std::string_view(*v) : std::string_view();

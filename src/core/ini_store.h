@@ -40,6 +40,10 @@ std::string lireini(std::string_view section, std::string_view key, const std::s
 std::vector<std::pair<std::string, std::string>> lireiniSection(std::string_view section,
                                                                 const std::string& path);
 
+// `key` of `section` as the file spells it ("Maison" for a key "MAISON" finds, since names are
+// matched without regard to case); "" for a missing file, section or key.
+std::string lireiniKeySpelling(std::string_view section, std::string_view key, const std::string& path);
+
 // One state of an INI file, for reading many of its keys with one call of the store: each value as
 // lireini read it when the snapshot was taken.
 class IniSnapshot {

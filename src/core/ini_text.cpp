@@ -195,6 +195,20 @@ const std::string* Document::find(std::string_view foldedSection, std::string_vi
     return k == s->second.keys.end() ? nullptr : &k->second.value;
 }
 
+std::optional<std::string> Document::spelling(std::string_view foldedSection,
+                                              std::string_view foldedKey) const {
+    auto s = m_sections.find(foldedSection);
+    if (s == m_sections.end())
+        return std::nullopt;
+    auto k = s->second.keys.find(foldedKey);
+    if (k == s->second.keys.end())
+        return std::nullopt;
+    const KeyLine& line = k->second;
+    const std::string_view raw =
+        std::string_view(m_bytes).substr(line.lineStart, line.equals - line.lineStart);
+    return decode(trimBlanks(beforeNul(raw)), line.cp1252);
+}
+
 std::vector<std::pair<std::string, std::string>> Document::entries(const std::string& foldedSection) const {
     std::vector<std::pair<std::string, std::string>> out;
     auto s = m_sections.find(foldedSection);

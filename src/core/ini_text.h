@@ -45,6 +45,8 @@ public:
     const std::string& fileBytes() const;
     // The value as read (blanks dropped, quotes removed, cut), or nullptr.
     const std::string* find(std::string_view foldedSection, std::string_view foldedKey) const;
+    // A key as the file spells it (case and all), or nothing when the section has no such key.
+    std::optional<std::string> spelling(std::string_view foldedSection, std::string_view foldedKey) const;
     // Every key of a section (folded) with its value as read.
     std::vector<std::pair<std::string, std::string>> entries(const std::string& foldedSection) const;
 

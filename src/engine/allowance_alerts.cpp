@@ -1,4 +1,5 @@
 #include "engine/allowance_alerts.h"
+#include "core/price.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,10 +83,9 @@ AlertSettings readAlertSettings(const std::string& optionPath) {
 }
 
 std::optional<AllowanceUse> allowanceUse(const MainState& state) {
-    // Whole hours, as the allowance is saved; beyond a million hours it makes no difference.
-    const double hours = std::min(std::floor(numberOrZero(state.temps)), 1e6);
+    const long long hours = allowanceHours(state.temps);
     const std::optional<std::int64_t> used = durationSeconds(state.lcd1);
-    if (!(hours >= 1) || !used)
+    if (hours < 1 || !used)
         return std::nullopt;
     return AllowanceUse{*used, static_cast<std::int64_t>(hours) * 3600};
 }

@@ -53,13 +53,6 @@ void Engine::writeCrashState(bool withOpenFlag) {
 
 namespace {
 
-std::string trimmedBlanks(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // True when `stored` records the connection `line` describes: same length, start time, date and
 // plan (a program killed and started again within one second may count a second connection that
 // starts in the same second, but not one of the same length as well).
@@ -67,7 +60,7 @@ bool sameConnection(const std::string& stored, const std::string& line) {
     std::vector<std::string> a = splitRecordLine(stored);
     std::vector<std::string> b = splitRecordLine(line);
     return a.size() >= 4 && b.size() >= 4 && a[0] == b[0] && a[1] == b[1] && a[2] == b[2] &&
-           trimmedBlanks(a[3]) == trimmedBlanks(b[3]);
+           samePlan(a[3], b[3]);
 }
 
 }  // namespace
@@ -81,6 +74,10 @@ void Engine::restoreInterruptedConnection() {
     CrashFigures f = tempo::readFigures(s.chemintempo);
     // Figures that are not durations cannot be a connection; storing them would spoil the totals.
     if (!isDurationText(f.length) || !isDurationText(f.monthTotal) || !isDurationText(f.allowanceLeft))
+        return;
+    // A connection counted for less than a second leaves no record and costs nothing, as its closing
+    // would have.
+    if (f.length == "00:00:00")
         return;
 
     setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -102,9 +103,10 @@ void Engine::loadPlanRecord() {
     if (record.empty())
         return;
     std::vector<std::string> f = option::splitPlanRecord(record);
-    std::string* targets[] = {&s.payingDay, &s.monthStartDay, &s.firstMinutePrice, &s.minutePrice,
-                              &s.amountDue};
-    for (std::size_t i = 0; i <= option::kAmountDueField && i < f.size(); ++i)
+    // The amount due the record holds is the one shown when the plan was last saved; what the plan
+    // owes now is its "prix" (connectClick).
+    std::string* targets[] = {&s.payingDay, &s.monthStartDay, &s.firstMinutePrice, &s.minutePrice};
+    for (std::size_t i = 0; i < std::size(targets) && i < f.size(); ++i)
         *targets[i] = f[i];
     if (!isDayBoxText(s.payingDay))
         s.payingDay.clear();  // the day box shows one of its days or nothing
@@ -123,19 +125,51 @@ void Engine::loadPlanRecord() {
 }
 
 void Engine::setPlanName(const std::string& name) {
-    if (name == m_state.planName)
+    MainState& s = m_state;
+    if (name == s.planName)
         return;
-    m_state.planName = name;
+    // A counted connection belongs to the plan it was counted on: it ends there, counted up to now,
+    // and the next counting tick opens a new one on the new plan.
+    if (s.etatconnexion == "2" && s.ouinon == "2" && !s.lcd1.empty() && !s.lcd2.empty()) {
+        count();
+        price();
+        closeConnection();
+    }
+    s.planName = name;
     connectClick();
 }
 
 void Engine::connectClick() {
     MainState& s = m_state;
     loadPlanRecord();
+    showStoredTotals();
+    s.temps2 = s.temps;
+}
+
+void Engine::showStoredTotals() {
+    MainState& s = m_state;
     s.tmpstotal = lireini(plansSection(), option::kMonthTotalKey, s.cheminoption);
     s.lcd1 = s.tmpstotal;
     s.lcd2 = lireini(plansSection(), option::kAllowanceLeftKey, s.cheminoption);
-    s.temps2 = s.temps;
+    s.amountDue = numberTextOrZero(lireini(plansSection(), option::kAmountDueKey, s.cheminoption));
+}
+
+std::string Engine::planNamedBy(const std::string& connection) const {
+    if (connection.empty() || lireini(option::kPlansSection, connection, m_state.cheminoption).empty())
+        return {};
+    return lireiniKeySpelling(option::kPlansSection, connection, m_state.cheminoption);
+}
+
+void Engine::followConnectionName(bool connected) {
+    MainState& s = m_state;
+    const std::string named = connected ? planNamedBy(s.nomconnexion) : std::string();
+    if (!named.empty()) {
+        if (named != s.planName && !m_planBeforeNamed)
+            m_planBeforeNamed = s.planName;
+        setPlanName(named);
+    } else if (m_planBeforeNamed) {
+        setPlanName(*std::exchange(m_planBeforeNamed, std::nullopt));
+    }
 }
 
 bool Engine::written(bool ok, const char* what, const std::string& file) {

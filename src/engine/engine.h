@@ -58,7 +58,7 @@ public:
 
     // MainWindowPort, for the record editor.
     std::string planName() const override;
-    void selectPlan(const std::string& name) override;
+    void selectPlan(const std::string& name);
     std::string allowanceHours() const override;
     std::string lcd1() const override;
     std::string lcd2() const override;
@@ -85,6 +85,13 @@ private:
     void carryMidnight();
     std::string connectionLength();
     void writeCrashState(bool withOpenFlag);
+    // The saved plan a connection's name selects, spelt as it is saved; "" when it selects none.
+    std::string planNamedBy(const std::string& connection) const;
+    // A connection whose name selects a saved plan counts on it; once that connection is no longer
+    // the one in use, the plan in use before it comes back.
+    void followConnectionName(bool connected);
+    // The shown totals of the plan in use as stored (a connection that ended without a record).
+    void showStoredTotals();
     std::string trayTipText() const;
     // Reports a write that failed, once until that write succeeds again; a write that succeeds
     // after failing is reported too. Returns `ok`.
@@ -106,6 +113,14 @@ private:
     // `decalage`: a clock set forward or back, or the change to summer time, neither adds nor takes
     // away time. The wall clock gives only the start time, the date and the countable test.
     std::int64_t m_measuredFrom = 0;
+    // What was left of the allowance when the counted connection opened: only the part of the
+    // connection beyond it is billed. Empty when it opened with none left, or on a plan without
+    // allowance: the whole connection is billed.
+    std::string m_allowanceAtOpen;
+    // The plan in use before a connection's name selected its own, while that connection lasts.
+    std::optional<std::string> m_planBeforeNamed;
+    // When the last tick ran, on the elapsed-time clock (-1: none yet).
+    std::int64_t m_lastTickMs = -1;
     // The day whose midnight was last carried, so that the carry happens once per midnight.
     Date m_carriedOn;
     // The writes (as named to the log) whose last attempt failed.

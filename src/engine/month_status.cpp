@@ -1,4 +1,5 @@
 #include "engine/month_status.h"
+#include "core/price.h"
 
 #include <cmath>
 #include <utility>
@@ -52,11 +53,11 @@ std::optional<MonthStatus> readMonthStatus(const std::string& dataFolder, const 
     const std::vector<std::string> terms = option::splitPlanRecord(record);
     const auto term = [&terms](std::size_t i) { return i < terms.size() ? terms[i] : std::string(); };
     const std::optional<long long> startDay = parseWhole(term(option::kMonthStartDayField));
-    const double allowanceHours = std::floor(numberOrZero(term(option::kAllowanceField)));
+    const long long hours = allowanceHours(term(option::kAllowanceField));
 
     s.usedSeconds = secondsOrZero(used);
     s.allowanceLeftSeconds = secondsOrZero(left);
-    s.allowanceSeconds = allowanceHours > 0 ? static_cast<std::int64_t>(allowanceHours) * 3600 : 0;
+    s.allowanceSeconds = static_cast<std::int64_t>(hours) * 3600;
     s.amountDue = numberOrZero(amount);
     const Date today = clock.today();
     s.month =

@@ -16,6 +16,10 @@ namespace vq {
 namespace {
 
 const char* const kWarning = "Il vaudrait mieux arrêter, le forfait est dépassé.";
+// Ticks come every 900 ms; a tick that finds much more time gone since the one before (the program
+// was stopped, or the machine too busy to run it) cannot trust a connected state that the source may
+// not have brought up to date yet.
+constexpr std::int64_t kLongestTickGapMs = 3000;
 
 }  // namespace
 
@@ -30,6 +34,9 @@ void Engine::timer2Tick() {
     } reset{m_inTick};
 
     MainState& s = m_state;
+    const std::int64_t nowMs = m_deps.clock.elapsedMs();
+    const bool afterGap = m_lastTickMs >= 0 && nowMs - m_lastTickMs > kLongestTickGapMs;
+    m_lastTickMs = nowMs;
     // A connection that ended but could not be stored is stored first; until it is, nothing opens.
     const bool hadClosing = m_closing.has_value();
     const bool blocked = hadClosing && !storeClosedConnection();
@@ -45,13 +52,20 @@ void Engine::timer2Tick() {
 
     const std::string t = timeText(m_deps.clock.now());
     bool counting = false;
-    if (m_deps.source.isConnected()) {
+    const bool connected = m_deps.source.isConnected();
+    // After a gap the connection counted is held where the last tick left it: the next tick, once
+    // the source has caught up, either goes on counting (the connection stayed up all along) or
+    // closes it at the length it had when it was last known to be up.
+    if (connected && afterGap && s.etatconnexion == "2") {
+        s.connectionText = "Connecté";
+        notify();
+        return;
+    }
+    if (connected) {
         s.nomconnexion = m_deps.source.activeConnectionName();
         // A connection selects a plan only when a plan of its name is saved; any other billed
         // connection (a phone's hotspot) is counted under the plan in use.
-        if (!s.nomconnexion.empty() &&
-            !lireini(option::kPlansSection, s.nomconnexion, s.cheminoption).empty())
-            setPlanName(s.nomconnexion);
+        followConnectionName(true);
         if (m_deps.tray)
             m_deps.tray->setTip(trayTipText());
         if (s.planName.empty())
@@ -84,6 +98,8 @@ void Engine::timer2Tick() {
         }
     } else {
         closeConnection();
+        if (!connected)
+            followConnectionName(false);
     }
 
     s.connectionText = m_deps.source.isConnected() ? "Connecté" : "Non connecté";
@@ -106,6 +122,10 @@ void Engine::openConnection(const std::string& t) {
     s.connectionTime = t;
     s.decalage = "00:00:00";
     m_measuredFrom = m_deps.clock.elapsedMs();
+    const std::string left = lireini(plansSection(), option::kAllowanceLeftKey, s.cheminoption);
+    m_allowanceAtOpen.clear();
+    if (vq::allowanceHours(s.temps) > 0 && s.lcd2 != "00:00:00" && isDurationText(left) && left != "00:00:00")
+        m_allowanceAtOpen = left;
     // The new connection has no length yet; pricing must not use the previous one's.
     s.duree = s.label1_0 = s.label7 = "00:00:00";
     if (s.versioninstallee != 0 && m_deps.update)
@@ -114,12 +134,14 @@ void Engine::openConnection(const std::string& t) {
 
 void Engine::price() {
     MainState& s = m_state;
-    if (s.lcd2 != "00:00:00" && s.temps != "00")
+    if (s.lcd2 != "00:00:00" && vq::allowanceHours(s.temps) > 0)
         return;
     s.prixavant = lireini(plansSection(), option::kAmountDueKey, s.cheminoption);
-    // What earlier connections of the month owe, plus this one at the length the last tick showed.
-    s.amountDue = formatDecimal(connectionPrice(s.duree, s.firstMinutePrice, s.minutePrice) +
-                                numberOrZero(s.prixavant));
+    // What earlier connections of the month owe, plus this one at the length the last tick showed:
+    // the part of it beyond the allowance when it opened with allowance left, else all of it.
+    s.amountDue = formatDecimal(
+        connectionPrice(billedLength(s.duree, m_allowanceAtOpen), s.firstMinutePrice, s.minutePrice) +
+        numberOrZero(s.prixavant));
 }
 
 void Engine::closeConnection() {
@@ -129,6 +151,18 @@ void Engine::closeConnection() {
     s.etatconnexion = "1";
     if (s.ouinon != "2" || m_closing)
         return;
+    // A connection counted for less than a second (a network that flaps) leaves no record and
+    // costs nothing: the plan's totals stay as stored.
+    if (!isDurationText(s.label1_0) || s.label1_0 == "00:00:00") {
+        s.ouinon = "1";
+        showStoredTotals();
+        s.duree = s.label1_0 = s.label7 = "00:00:00";
+        written(tempo::writeFlag(s.chemintempo, ConnectionFlag::NoneOpen), "the connection flag",
+                s.chemintempo);
+        return;
+    }
+    // Priced at the length it is recorded with, as the records window would bill that record.
+    price();
     s.lastConnectionPlan = s.planName;
     // The final figures go to the state file, flag still Counting: until the record and the totals are
     // stored, a crash makes the next start store exactly what this closing stores.
@@ -203,7 +237,7 @@ void Engine::count() {
 void Engine::allowanceStep() {
     MainState& s = m_state;
     bool usedUp = s.lcd2 == "00:00:00";
-    double hours = numberOrZero(s.temps);
+    const double hours = static_cast<double>(vq::allowanceHours(s.temps));
     if (usedUp && hours > 0) {
         if (s.avertissement == 0)
             warn();

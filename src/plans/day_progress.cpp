@@ -1,4 +1,5 @@
 #include "plans/day_progress.h"
+#include "core/price.h"
 
 #include <array>
 #include <optional>
@@ -46,17 +47,16 @@ bool isDayBoxText(std::string_view text) {
 }
 
 void progressbar(std::string_view temps, std::string_view lcd1, float& maximum, float& value) {
-    if (temps.empty() || temps == "00") {
+    // No allowance (none saved, "00", or one that is not a whole number of hours): a full bar.
+    const long long hours = allowanceHours(temps);
+    if (hours == 0) {
         maximum = 20;
         value = 20;
         return;
     }
-    // The bar needs a maximum above its minimum of 0; anything else is refused.
-    if (std::optional<double> m = parseDecimal(temps); m && *m > 0) {
-        maximum = static_cast<float>(*m);
-        if (value > maximum)
-            value = maximum;
-    }
+    maximum = static_cast<float>(hours);
+    if (value > maximum)
+        value = maximum;
     // The month total's hours (three digits from 100 hours on); beyond the allowance the bar is full.
     const std::size_t hourDigits = lcd1.size() > 3 && lcd1[3] == ':' ? 3 : 2;
     if (std::optional<double> v = parseDecimal(lcd1.substr(0, hourDigits)); v && *v >= 0)

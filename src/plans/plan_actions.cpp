@@ -1,9 +1,16 @@
 #include "plans/plan_actions.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <tuple>
+#include <utility>
 
 #include "core/dates.h"
+#include "core/duration.h"
 #include "core/ini_store.h"
+#include "core/numbers.h"
+#include "core/price.h"
 #include "plans/plan_settings.h"
 #include "records/option_file.h"
 
@@ -39,7 +46,7 @@ bool PlanActions::savePlan() {
     }
     saved.monthStartDay = repairMonthStartDay(saved.monthStartDay);
     const std::string record = planRecord(saved);
-    const std::string allowanceLeft = saved.temps + ":00:00";
+    const std::string allowanceLeft = fullAllowanceLeft(saved.temps);
     const std::string totals = option::totalsSection(plan);
 
     bool stored = false;
@@ -78,22 +85,52 @@ bool PlanActions::savePlan() {
     return true;
 }
 
-bool PlanActions::resetTotals(const std::string& plan, const std::string& allowanceLeft) {
+IniValues PlanActions::totalsFrom(const std::string& plan, Date monthStart) const {
+    // The records kept, in the order they were made.
+    struct Kept {
+        Date day;
+        std::string time;
+        std::int64_t seconds;
+    };
+    std::vector<Kept> kept;
+    for (const std::string& line : m_records.lines()) {
+        auto f = splitRecordLine(line);
+        if (f.size() < 4 || !samePlan(f[3], plan))
+            continue;
+        const std::optional<Date> day = parseDateText(f[2]);
+        if (day && !(*day < monthStart))
+            kept.push_back({*day, f[1], durationSeconds(f[0]).value_or(0)});
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return std::tie(a.day, a.time) < std::tie(b.day, b.time);
+    });
+
+    // Billed as the counting bills them: nothing while the allowance lasts, the part beyond it of the
+    // connection that uses it up, and every later connection (or all, without allowance) whole.
+    const std::int64_t allowance = allowanceHours(m_state.temps) * 3600;
+    std::int64_t total = 0;
+    double amount = 0;
+    for (const Kept& k : kept) {
+        const std::int64_t after = total + k.seconds;
+        if (allowance == 0 || total >= allowance)
+            amount += connectionPrice(durationFromSeconds(k.seconds), m_state.firstMinutePrice,
+                                      m_state.minutePrice);
+        else if (after >= allowance)
+            amount += connectionPrice(durationFromSeconds(after - allowance), m_state.firstMinutePrice,
+                                      m_state.minutePrice);
+        total = after;
+    }
     const std::string totals = option::totalsSection(plan);
-    // A name that cannot be a section never had totals stored under it: nothing to reset.
-    if (!iniNamesStorable(totals, option::kMonthTotalKey))
-        return true;
-    if (!iniValueStorable(allowanceLeft))
-        return false;
-    IniBatch batch(m_state.cheminoption);
-    batch.set(totals, option::kMonthTotalKey, kZeroDuration);
-    batch.set(totals, option::kAllowanceLeftKey, allowanceLeft);
-    batch.set(totals, option::kAmountDueKey, "0");
-    batch.set(totals, option::kUsedUpKey, "2");
-    return batch.commit();
+    return {{totals, option::kMonthTotalKey, durationFromSeconds(total)},
+            {totals, option::kAllowanceLeftKey,
+             allowance == 0 || total >= allowance ? kZeroDuration
+             : kept.empty()                       ? fullAllowanceLeft(m_state.temps)
+                                                  : durationFromSeconds(allowance - total)},
+            {totals, option::kAmountDueKey, formatDecimal(amount)},
+            {totals, option::kUsedUpKey, allowance == 0 && total > 0 ? "1" : "2"}};
 }
 
-bool PlanActions::deletefun() {
+bool PlanActions::deletefun(std::optional<Date> monthStart) {
     const bool silent = m_state.sansquestion == 1;
     m_state.sansquestion = 0;
     if (!silent && m_dialogs.show("Souhaitez vous  vraiment supprimer les enregistrements ?", "Supression",
@@ -101,18 +138,28 @@ bool PlanActions::deletefun() {
         return false;
 
     const std::string plan = m_state.planName;
-    const std::string allowanceLeft = m_state.temps + ":00:00";
-    const bool removed = m_records.retirer(plan);
-    // Totals are reset only when the records are gone, so that they keep matching each other.
-    const bool reset = removed && resetTotals(plan, allowanceLeft);
-    if (reset) {
-        m_state.lcd2 = allowanceLeft;
-        m_state.lcd1 = kZeroDuration;
-        m_state.amountDue = "0";
+    const std::string totals = option::totalsSection(plan);
+    IniValues reset;
+    // A name that cannot be a section never had totals stored under it: only its records go.
+    if (iniNamesStorable(totals, option::kMonthTotalKey)) {
+        reset = monthStart ? totalsFrom(plan, *monthStart)
+                           : IniValues{{totals, option::kMonthTotalKey, kZeroDuration},
+                                       {totals, option::kAllowanceLeftKey, fullAllowanceLeft(m_state.temps)},
+                                       {totals, option::kAmountDueKey, "0"},
+                                       {totals, option::kUsedUpKey, "2"}};
+    }
+    // The records and the totals they add up to are one replacement of the file: a removal that
+    // cannot be written leaves both, and the list on screen, as they were.
+    const bool done = m_records.retirer(plan, reset, monthStart);
+    if (done) {
+        m_state.lcd1 = reset.empty() ? kZeroDuration : reset[0].value;
+        m_state.tmpstotal = m_state.lcd1;
+        m_state.lcd2 = reset.empty() ? fullAllowanceLeft(m_state.temps) : reset[1].value;
+        m_state.amountDue = reset.empty() ? "0" : reset[2].value;
     }
     notify();
 
-    if (!reset) {
+    if (!done) {
         if (!silent)
             m_dialogs.show("Les connexions n'ont pas pu être supprimées.", "Suppression", DialogButtons::Ok,
                            DialogIcon::Exclamation);
@@ -124,6 +171,7 @@ bool PlanActions::deletefun() {
 }
 
 void PlanActions::repsup() {
+    m_monthStarts.clear();
     std::optional<Date> last =
         parseDateText(lireini(option::kSettingsSection, option::kLastStartKey, m_state.cheminoption));
     if (!last)
@@ -141,11 +189,16 @@ void PlanActions::repsup() {
         if (static_cast<int>(starts.size()) > kMaxMonthStartQuestions)
             starts.pop_front();
     }
-    for (std::size_t i = 0; i < starts.size(); ++i) {
+    m_monthStarts.assign(starts.begin(), starts.end());
+}
+
+void PlanActions::askMonthStartQuestions() {
+    const std::vector<Date> starts = std::exchange(m_monthStarts, {});
+    for (const Date& start : starts) {
         if (m_dialogs.show("Vous commencez un nouveau mois de forfait, voulez vous supprimer toute les "
                            "informations concernant le dernier mois ?",
                            "Début du mois", DialogButtons::YesNo, DialogIcon::None) == DialogAnswer::Yes)
-            deletefun();
+            deletefun(start);
     }
 }
 

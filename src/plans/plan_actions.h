@@ -3,7 +3,9 @@
 // clearing its records and totals (`deletefun`) and the start-of-month question (`repsup`).
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/dialogs.h"
@@ -24,9 +26,15 @@ public:
     bool savePlan();
     // Removes the selected plan's records and resets its totals, asking and reporting unless
     // `sansquestion` is 1 (which it then clears). Returns false when answered no or when a write failed.
-    bool deletefun();
-    // Asks once for every month start of the plan passed since the previous start ("Date").
+    // With `monthStart` (a month that rolled over), only the records dated before it go, and the
+    // totals start again from the records kept. The records and the totals change together or not at all.
+    bool deletefun(std::optional<Date> monthStart = std::nullopt);
+    // Notes every month start of the plan passed since the previous start ("Date"); start-up calls it
+    // before it writes the new start date.
     void repsup();
+    // Asks once for each month start that repsup noted. Called once the counting runs, so that a
+    // question nobody answers (a start at login) never holds the counting.
+    void askMonthStartQuestions();
     // The delete button.
     void command9Click() { deletefun(); }
 
@@ -35,12 +43,14 @@ public:
 
 private:
     void notify();
-    bool resetTotals(const std::string& plan, const std::string& allowance);
+    // The totals of the plan in use that the records kept from `monthStart` on add up to.
+    IniValues totalsFrom(const std::string& plan, Date monthStart) const;
 
     MainState& m_state;
     RecordStore& m_records;
     Dialogs& m_dialogs;
     const Clock& m_clock;
+    std::vector<Date> m_monthStarts;  // noted by repsup, not yet asked about
 };
 
 }  // namespace vq

@@ -2,6 +2,7 @@
 
 #include "core/ini_store.h"
 #include "core/numbers.h"
+#include "core/price.h"
 #include "core/utf8.h"
 #include "records/option_file.h"
 #include "records/record_store.h"
@@ -17,6 +18,10 @@ std::string normaliseAllowance(std::string_view hours) {
     if (!n || *n < 10)
         return "0" + std::string(hours);
     return std::string(hours);
+}
+
+std::string fullAllowanceLeft(const std::string& temps) {
+    return allowanceHours(temps) > 0 ? temps + ":00:00" : "00:00:00";
 }
 
 std::string repairMonthStartDay(std::string_view day) {

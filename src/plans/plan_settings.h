@@ -13,6 +13,9 @@ namespace vq {
 // The allowance as saved: "" becomes "00"; a text other than "00" that reads as a number below 10,
 // or not as a number at all, gets a "0" in front ("5" -> "05", "0" -> "00", "05" -> "005").
 std::string normaliseAllowance(std::string_view hours);
+// The allowance left of a month that starts afresh: `Temps` & ":00:00", or "00:00:00" for a plan
+// without allowance (an allowance that is not a whole number of hours is none).
+std::string fullAllowanceLeft(const std::string& temps);
 // The month start day as saved: more than 31, empty or not a number becomes "1"; the rest stays.
 std::string repairMonthStartDay(std::string_view day);
 

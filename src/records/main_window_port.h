@@ -1,6 +1,6 @@
 #pragma once
-// What the record editor reads and changes on the main window: the plan box (setting it loads the
-// plan), the allowance, the counters, the prices and the amount due.
+// What the record editor reads and changes on the main window: the plan in use (which the editor
+// never changes), its allowance, counters and prices, and the amount due.
 
 #include <string>
 
@@ -10,8 +10,6 @@ class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
     virtual std::string planName() const = 0;
-    // Sets the plan box text; the main window then loads that plan at once.
-    virtual void selectPlan(const std::string& name) = 0;
     virtual std::string allowanceHours() const = 0;  // `Temps`
     virtual std::string lcd1() const = 0;
     virtual std::string lcd2() const = 0;

@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* kZero = "00:00:00";
 
-// The allowance in whole hours; nothing when it is not a number.
-std::optional<long long> allowance(const MainWindowPort& main) {
-    return parseWhole(main.allowanceHours());
-}
-
 std::string hoursDuration(long long hours) {
     std::string h = std::to_string(hours);
     if (h.size() < 2)
@@ -110,7 +105,6 @@ bool RecordEditor::add(RecordsRows& rows) {
     if (verifhor(rows.addDuration, m_dialogs) == 0 || !fieldsAcceptable(rows.addDate, rows.addPlan))
         return false;
     rows.addConfirmEnabled = false;
-    m_main.selectPlan(rows.addPlan);
     const std::string line = makeRecordLine(rows.addDuration, rows.addStartTime, rows.addDate, rows.addPlan);
     if (!lineLongEnough(line))
         return false;
@@ -120,12 +114,14 @@ bool RecordEditor::add(RecordsRows& rows) {
     const std::string d = rows.addDuration;
     // An add goes by the stored allowance left, not by the main window's allowance test.
     const double prixRead = countIn(rows, plan, d, total(plan, option::kAllowanceLeftKey) != kZero);
+    // The main window stays on the plan in use: a record of another plan changes that plan's
+    // totals, never the plan that the next connection counts on.
     rows.addStartTime.clear();
     rows.addDate.clear();
     rows.addDuration.clear();
     rows.addPlan.clear();
     refreshMainWindow();
-    overageCheck(rows, prixRead);
+    overageCheck(rows, plan, prixRead);
     m_store.append(line, m_pending);
     m_pending.clear();
     return true;
@@ -140,25 +136,23 @@ bool RecordEditor::modify(RecordsRows& rows) {
         return false;
     if (verifhor(rows.editDuration, m_dialogs) == 0 || !fieldsAcceptable(rows.editDate, rows.editPlan))
         return false;
-    m_main.selectPlan(rows.formerPlan);
     const std::string line =
         makeRecordLine(rows.editDuration, rows.editStartTime, rows.editDate, rows.editPlan);
     if (!lineLongEnough(line))
         return false;
 
     // Take the former record back out of its plan.
-    takeBack(rows, rows.formerPlan, rows.formerDuration, true);
+    takeBack(rows, rows.formerPlan, rows.formerDuration);
 
     // Count the new one in its plan.
     const std::string plan = rows.editPlan;
     const std::string d = rows.editDuration;
-    m_main.selectPlan(plan);
-    const double prixRead = countIn(rows, plan, d, allowanceTest());
+    const double prixRead = countIn(rows, plan, d, allowanceTest(plan));
 
     refreshMainWindow();
     rows.editRowEnabled = false;
     rows.editConfirmEnabled = false;
-    overageCheck(rows, prixRead);
+    overageCheck(rows, plan, prixRead);
     m_store.replace(rows.selected, line, m_pending);
     m_pending.clear();
     rows.formerLine = line;
@@ -172,7 +166,7 @@ bool RecordEditor::remove(RecordsRows& rows) {
     // The figures taken back are the stored record's own, not whatever the open edit row holds.
     auto fields = splitRecordLine(m_store.lines()[static_cast<std::size_t>(position)]);
     if (fields.size() >= 4)
-        takeBack(rows, fields[3], fields[0], samePlan(fields[3], m_main.planName()));
+        takeBack(rows, fields[3], fields[0]);
     m_store.removeAt(position, m_pending);
     m_pending.clear();
     refreshMainWindow();
@@ -205,34 +199,61 @@ double RecordEditor::countIn(RecordsRows& rows, const std::string& plan, const s
     }
     const double prixRead = amountDue(plan);
     if (!allowanceMoves)
-        setAmountDue(plan, prixRead + connectionPrice(d), true);
+        setAmountDue(plan, prixRead + connectionPrice(plan, d));
     return prixRead;
 }
 
 // Takes a record of duration `d` back out of the totals of `plan`: the month total falls, and the
 // allowance left grows or, once the allowance is used up, the amount due falls.
-void RecordEditor::takeBack(RecordsRows& rows, const std::string& plan, const std::string& d,
-                            bool showAmount) {
+void RecordEditor::takeBack(RecordsRows& rows, const std::string& plan, const std::string& d) {
     const std::string avf = total(plan, option::kAllowanceLeftKey);
     const std::string temps = total(plan, option::kMonthTotalKey);
+    const bool allowanceMoves = allowanceTest(plan);
     rows.newMonthTotal = Enlevetps(temps, d);
     setTotal(plan, option::kMonthTotalKey, rows.newMonthTotal);
-    if (allowanceTest()) {
+    if (allowanceMoves) {
         rows.newAllowanceLeft = ajoutemps(avf, d);
         setTotal(plan, option::kAllowanceLeftKey, rows.newAllowanceLeft);
     } else {
-        setAmountDue(plan, amountDue(plan) - connectionPrice(d), showAmount);
+        setAmountDue(plan, amountDue(plan) - connectionPrice(plan, d));
     }
 }
 
+RecordEditor::Terms RecordEditor::terms(const std::string& plan) const {
+    const bool shown = samePlan(plan, m_main.planName());
+    Terms t{m_main.allowanceHours(), m_main.firstMinutePrice(), m_main.minutePrice(), shown};
+    // Another plan goes by its own saved settings; one never saved by those the main window shows.
+    if (!shown) {
+        const std::vector<std::string> f =
+            option::splitPlanRecord(lireini(option::kPlansSection, plan, m_optionPath));
+        if (f.size() > option::kAllowanceField) {
+            t.allowanceHours = f[option::kAllowanceField];
+            t.firstMinutePrice = f[option::kFirstMinutePriceField];
+            t.minutePrice = f[option::kMinutePriceField];
+        }
+    }
+    return t;
+}
+
+std::string RecordEditor::allowanceLeftShown(const std::string& plan) const {
+    return samePlan(plan, m_main.planName()) ? m_main.lcd2() : total(plan, option::kAllowanceLeftKey);
+}
+
+double RecordEditor::connectionPrice(const std::string& plan, std::string_view duration) const {
+    const Terms t = terms(plan);
+    return vq::connectionPrice(duration, t.firstMinutePrice, t.minutePrice);
+}
+
 double RecordEditor::connectionPrice(std::string_view duration) const {
-    // The prices the main window shows at this moment.
-    return vq::connectionPrice(duration, m_main.firstMinutePrice(), m_main.minutePrice());
+    return connectionPrice(m_main.planName(), duration);
+}
+
+bool RecordEditor::allowanceTest(const std::string& plan) const {
+    return allowanceHours(terms(plan).allowanceHours) > 0 && allowanceLeftShown(plan) != kZero;
 }
 
 bool RecordEditor::allowanceTest() const {
-    auto hours = allowance(m_main);
-    return hours && *hours > 0 && m_main.lcd2() != kZero;
+    return allowanceTest(m_main.planName());
 }
 
 void RecordEditor::refreshMainWindow() {
@@ -242,18 +263,21 @@ void RecordEditor::refreshMainWindow() {
         m_main.setLcd2(total(plan, option::kAllowanceLeftKey));
 }
 
-void RecordEditor::overageCheck(const RecordsRows& rows, double prixRead) {
+void RecordEditor::overageCheck(const RecordsRows& rows, const std::string& plan, double prixRead) {
     // A plan without allowance has nothing to run out: its time is billed as it is added.
-    auto hours = allowance(m_main);
-    if (!hours || *hours <= 0)
+    const long long hours = allowanceHours(terms(plan).allowanceHours);
+    if (hours <= 0)
         return;
-    if (durationHours(m_main.lcd1()) < *hours || m_main.lcd2() == kZero)
+    const bool shown = samePlan(plan, m_main.planName());
+    const std::string monthTotal = shown ? m_main.lcd1() : rows.newMonthTotal;
+    if (durationHours(monthTotal) < hours || allowanceLeftShown(plan) == kZero)
         return;
-    const std::string plan = m_main.planName();
-    m_main.setLcd2(kZero);
-    const std::string excess = Enlevetps(rows.newMonthTotal, hoursDuration(*hours));
-    const std::string amount = formatDecimal(prixRead + connectionPrice(excess));
-    m_main.setAmountDue(amount);
+    const std::string excess = Enlevetps(rows.newMonthTotal, hoursDuration(hours));
+    const std::string amount = formatDecimal(prixRead + connectionPrice(plan, excess));
+    if (shown) {
+        m_main.setLcd2(kZero);
+        m_main.setAmountDue(amount);
+    }
     setTotal(plan, option::kAmountDueKey, amount);
     setTotal(plan, option::kAllowanceLeftKey, kZero);
 }
@@ -298,10 +322,10 @@ double RecordEditor::amountDue(const std::string& plan) const {
     return numberOrZero(total(plan, option::kAmountDueKey));
 }
 
-void RecordEditor::setAmountDue(const std::string& plan, double amount, bool show) {
+void RecordEditor::setAmountDue(const std::string& plan, double amount) {
     const std::string text = formatDecimal(amount);
     setTotal(plan, option::kAmountDueKey, text);
-    if (show)
+    if (samePlan(plan, m_main.planName()))
         m_main.setAmountDue(text);
 }
 

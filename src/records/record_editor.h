@@ -68,23 +68,35 @@ public:
     bool modify(RecordsRows& rows);
     bool remove(RecordsRows& rows);
 
-    // first-minute price + price per minute x (60 x hours + minutes) of `duration`, with the main
-    // window's prices (a price that is not a number counts as 0).
+    // first-minute price + price per minute x (60 x hours + minutes) of `duration`, with the prices
+    // of `plan` (a price that is not a number counts as 0): those the main window shows for the plan
+    // in use, the saved ones for another plan. Without a plan, the plan in use.
+    double connectionPrice(const std::string& plan, std::string_view duration) const;
     double connectionPrice(std::string_view duration) const;
-    // True when the main window's plan has an allowance and its allowance left is not used up.
+    // True when `plan` (the plan in use without one) has an allowance and its allowance left is not
+    // used up.
+    bool allowanceTest(const std::string& plan) const;
     bool allowanceTest() const;
     // Shows the main window's plan totals again.
     void refreshMainWindow();
 
 private:
+    // The settings a record's plan is billed by.
+    struct Terms {
+        std::string allowanceHours, firstMinutePrice, minutePrice;
+        bool shown;  // the plan in use, shown by the main window
+    };
+    Terms terms(const std::string& plan) const;
+    // The allowance left of `plan`: as the main window shows it for the plan in use, else as stored.
+    std::string allowanceLeftShown(const std::string& plan) const;
     std::string total(const std::string& plan, const char* key) const;
     void setTotal(const std::string& plan, const char* key, const std::string& value);
     double amountDue(const std::string& plan) const;
-    // Writes a plan's new amount due, and shows it on the main window when `show` is set.
-    void setAmountDue(const std::string& plan, double amount, bool show);
+    // Writes a plan's new amount due, and shows it on the main window when it is the plan in use.
+    void setAmountDue(const std::string& plan, double amount);
     double countIn(RecordsRows& rows, const std::string& plan, const std::string& d, bool allowanceMoves);
-    void takeBack(RecordsRows& rows, const std::string& plan, const std::string& d, bool showAmount);
-    void overageCheck(const RecordsRows& rows, double prixRead);
+    void takeBack(RecordsRows& rows, const std::string& plan, const std::string& d);
+    void overageCheck(const RecordsRows& rows, const std::string& plan, double prixRead);
     // A real dd/MM/yyyy date and a plan name short enough for its records to read back whole; says
     // why not otherwise.
     bool fieldsAcceptable(const std::string& date, const std::string& plan);

@@ -68,7 +68,7 @@ std::string storableLine(const std::string& line) {
 }  // namespace
 
 bool samePlan(std::string_view a, std::string_view b) {
-    return ini::trimBlanks(a) == ini::trimBlanks(b);
+    return ini::foldName(ini::trimBlanks(a)) == ini::foldName(ini::trimBlanks(b));
 }
 
 std::optional<long long> RecordStore::storedCount() const {
@@ -196,21 +196,49 @@ bool RecordStore::removeAt(int position, const IniValues& alongside) {
     return ok;
 }
 
-bool RecordStore::retirer(std::string_view plan) {
+bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std::optional<Date> before) {
+    const auto goes = [&](const std::string& line) {
+        auto fields = splitRecordLine(line);
+        if (fields.size() < 4)
+            return true;
+        if (!samePlan(fields[3], plan))
+            return false;
+        if (!before)
+            return true;
+        const std::optional<Date> day = parseDateText(fields[2]);
+        return !day || *day < *before;
+    };
+    // What the list was, for a removal that cannot be written: it must not be stored by the next
+    // write that succeeds.
+    const std::vector<std::string> lines = m_lines;
+    const std::vector<int> keys = m_keys;
+    const int counter = m_counter;
+    const bool dirty = m_dirty;
+    const IniValues unwritten = m_unwritten;
+
     std::size_t kept = 0;
     std::size_t firstRemoved = m_lines.size();
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        auto fields = splitRecordLine(m_lines[i]);
-        if (fields.size() < 4 || samePlan(fields[3], plan)) {
+        if (goes(m_lines[i])) {
             firstRemoved = std::min(firstRemoved, i);
             continue;
         }
-        if (kept != i)
+        if (kept != i) {
             m_lines[kept] = std::move(m_lines[i]);
+            m_keys[kept] = m_keys[i];
+        }
         ++kept;
     }
     m_lines.resize(kept);
-    bool ok = rewrite(static_cast<int>(firstRemoved));
+    m_keys.resize(kept);
+    const bool ok = rewrite(static_cast<int>(firstRemoved), alongside);
+    if (!ok) {
+        m_lines = lines;
+        m_keys = keys;
+        m_counter = counter;
+        m_dirty = dirty;
+        m_unwritten = unwritten;
+    }
     notify();
     return ok;
 }

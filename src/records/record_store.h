@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dates.h"
+
 namespace vq {
 
 inline constexpr std::string_view kFieldSeparator = "     |     ";
@@ -25,8 +27,9 @@ std::string makeRecordLine(std::string_view duration, std::string_view startTime
                            std::string_view plan);
 // The pieces of a line cut at every separator (a well-formed line has at least four).
 std::vector<std::string> splitRecordLine(std::string_view line);
-// Whether two plan names are the same plan. The files drop the blanks around names and record
-// lines, so "Soir " and "Soir" are stored as one plan and its records read back as "Soir".
+// Whether two plan names are the same plan, by the rule the files match names by: the blanks around
+// them dropped ("Soir " and "Soir" are stored as one plan) and without regard to case ("MAISON"
+// reads and writes the totals of "Maison").
 bool samePlan(std::string_view a, std::string_view b);
 
 // A value of another section written in the same replacement of the file as a record change, so
@@ -62,8 +65,12 @@ public:
     bool replace(int position, const std::string& line, const IniValues& alongside = {});
     // Removes the line at a list position and rewrites the store.
     bool removeAt(int position, const IniValues& alongside = {});
-    // Removes every line of `plan` (and every malformed line) and rewrites the store.
-    bool retirer(std::string_view plan);
+    // Removes every line of `plan` (and every malformed line) and rewrites the store, with
+    // `alongside` in the same replacement of the file. With `before`, only the plan's lines dated
+    // before that day go (and those whose date cannot be read): a month that starts keeps its own.
+    // A removal that cannot be written changes nothing, in the list or in the file.
+    bool retirer(std::string_view plan, const IniValues& alongside = {},
+                 std::optional<Date> before = std::nullopt);
     // Writes the whole store when an earlier write failed; true when the file holds the list.
     bool flush();
     // Values given alongside changes that could not be written yet (the next write that succeeds

@@ -4,6 +4,9 @@
   close    connect for a few seconds, disconnect: one record, totals grown by its length
   crash    connect, kill -9, restart: the connection recorded once with the last totals
   metered  a metered connection named after a saved plan selects that plan and counts under it
+  switch   the primary connection moves from the home network to a saved metered plan's connection
+           and back with no disconnected moment: each part is recorded and billed on its own plan
+  overrun  the allowance runs out a minute into a connection: only the part beyond it is billed
   price    a plan without allowance prices its decimal first-minute price in the locale's own format
   cli      --status, --json and --export-csv beside a counting copy, without a display, writing nothing
 """
@@ -187,8 +190,62 @@ def scenario_cli(s):
     s.running()
 
 
+def plan_in_use(s):
+    return s.option().get("typeconex", {}).get("forfait")
+
+
+def scenario_switch(s):
+    option = dict(MAISON)
+    # Mobile's record still holds the amount shown when it was saved (1,34); it owes nothing now.
+    option["Forfaits"] = dict(MAISON["Forfaits"], Mobile="/1/0,1/0,05/1,34/0/05/00:00:00/00:00:00")
+    option["Dernc Mobile"] = {"temps": "02:00:00", "avf": "03:00:00", "prix": "0", "forfaitdep": "2"}
+    s.write_option(option)
+    s.launch()
+    s.connect(name="Box")
+    box = s.active
+    s.counted_for(3)
+    s.connect(name="Mobile", metered=True)  # both up: the primary connection moves to Mobile
+    wait_for("the plan in use to become Mobile", lambda: plan_in_use(s) == "Mobile")
+    s.counted_for(2)
+    s.set_primary(box)  # and back to the home network, whose plan was in use before
+    wait_for("the plan in use to become Maison again", lambda: plan_in_use(s) == "Maison")
+    s.counted_for(2)
+    s.disconnect()
+    wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
+    lines, _ = records(s)
+    check([l.split(SEP)[3] for l in lines] == ["Maison", "Mobile", "Maison"], f"records {lines}")
+    length = [seconds(l.split(SEP)[0]) for l in lines]
+    check(length[0] >= 3 and length[1] >= 2 and length[2] >= 2, f"record lengths {lines}")
+    opt = s.option()
+    check(opt["dernc maison"]["temps"] == duration(3600 + length[0] + length[2]), f"Maison {opt['dernc maison']}")
+    check(opt["dernc mobile"]["temps"] == duration(7200 + length[1]), f"Mobile {opt['dernc mobile']}")
+    check(opt["dernc mobile"]["prix"] == "0", f"Mobile owes {opt['dernc mobile']['prix']} inside its allowance")
+    check(plan_in_use(s) == "Maison", "the plan in use after the connections")
+
+
+def scenario_overrun(s):
+    option = dict(MAISON)
+    option["Forfaits"] = {"Maison": "/1/0,12/0,02/0/0/20/00:00:00/00:00:00"}
+    option["Dernc Maison"] = {"temps": "19:59:00", "avf": "00:01:00", "prix": "0", "forfaitdep": "2"}
+    s.write_option(option)
+    s.launch()
+    s.connect(name="Box")
+    s.counted_for(63)
+    s.disconnect()
+    wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
+    lines, _ = records(s)
+    check(len(lines) == 1, f"expected one record, found {lines}")
+    length = seconds(lines[0].split(SEP)[0])
+    check(63 <= length < 120, f"record length {lines[0]}")
+    totals = s.option()["dernc maison"]
+    # The first minute once for the seconds beyond the allowance; the minute it covered is not billed.
+    check(totals["prix"] == "0,12", f"billed {totals['prix']} for {length} s with 60 s of allowance left")
+    check(totals["avf"] == "00:00:00" and totals["temps"] == duration(19 * 3600 + 59 * 60 + length), f"{totals}")
+
+
 SCENARIOS = {"close": scenario_close, "crash": scenario_crash, "metered": scenario_metered,
-             "price": scenario_price, "cli": scenario_cli}
+             "price": scenario_price, "cli": scenario_cli, "switch": scenario_switch,
+             "overrun": scenario_overrun}
 
 
 def main():

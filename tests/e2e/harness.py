@@ -219,6 +219,14 @@ class Session:
                               "PrimaryConnection", dbus.ObjectPath(self.active))
         self.mock.SetGlobalConnectionState(dbus.UInt32(70))
 
+    def set_primary(self, active):
+        """Makes an active connection (a path `connect` left in `self.active`) the primary one again."""
+        import dbus
+
+        self.active = active
+        self.mock.SetProperty("/org/freedesktop/NetworkManager", "org.freedesktop.NetworkManager",
+                              "PrimaryConnection", dbus.ObjectPath(active))
+
     def disconnect(self):
         import dbus
 
@@ -416,7 +424,7 @@ class Session:
     def counted_for(self, at_least, key="tempspassé"):
         """Waits for an open connection whose `key` in tempo.ini has reached `at_least` seconds."""
         wait_for(f"{key} of {at_least} s in tempo.ini", lambda: self.tempo().get("ouinon") == "2"
-                 and seconds(self.tempo().get(key, "00:00:00")) >= at_least)
+                 and seconds(self.tempo().get(key, "00:00:00")) >= at_least, timeout=at_least + 15)
 
     def _forget_start_date(self):
         path = os.path.join(self.folder, "option.ini")

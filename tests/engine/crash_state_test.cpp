@@ -146,11 +146,11 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
     at(21, 0, 0);
     engine.timer2Tick();  // a second one opens and the program dies before any crash-state write
 
+    // The first is not recorded again, and the second, dead within its first second, leaves nothing.
     std::unique_ptr<StartedProgram> restarted = restart();
     std::vector<std::string> lines = storedRecords();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "00:00:30" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir");
-    EXPECT_EQ(lines[1], "00:00:00" + kSep + "21:00:00" + kSep + "08/12/2026" + kSep + "Soir");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:30");
 
     // A longer one, killed after the writer ran: recorded with the last figures shown.
@@ -163,9 +163,9 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
     const MainState shown = restarted->state;
     std::unique_ptr<StartedProgram> third = restart();
     lines = storedRecords();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(shown.duree, "00:01:35");
-    EXPECT_EQ(lines[2], "00:01:35" + kSep + "21:00:00" + kSep + "08/12/2026" + kSep + "Soir");
+    EXPECT_EQ(lines[1], "00:01:35" + kSep + "21:00:00" + kSep + "08/12/2026" + kSep + "Soir");
     EXPECT_EQ(shown.lcd1, "01:02:05");
     EXPECT_EQ(shown.lcd2, "18:57:55");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:02:05");

@@ -94,7 +94,7 @@ TEST_F(StartUpTest, PlanBoxReloadsOnlyWhenItsTextChanges) {
     EXPECT_EQ(state.lcd1, "12:30:00");
     EXPECT_EQ(state.lcd2, "03:00:00");
     EXPECT_EQ(state.temps2, "20");
-    EXPECT_EQ(state.amountDue, "0");  // the record's field, unlike at start-up
+    EXPECT_EQ(state.amountDue, "0");  // the plan's "prix"
 
     // Typing a new name: the fields stay, the totals show empty.
     engine.setPlanName("A2");
@@ -106,8 +106,9 @@ TEST_F(StartUpTest, PlanBoxReloadsOnlyWhenItsTextChanges) {
     MainWindowPort& port = engine;
     int redraws = 0;
     engine.stateChanged.add([&] { ++redraws; });
-    port.selectPlan("B");
+    engine.selectPlan("B");
     EXPECT_EQ(port.planName(), "B");
+    EXPECT_EQ(state.amountDue, "0");  // what B owes, not the 7 its record kept from its last save
     EXPECT_EQ(port.allowanceHours(), "10");
     EXPECT_EQ(port.firstMinutePrice(), "0,5");
     EXPECT_EQ(port.minutePrice(), "0,1");
@@ -155,9 +156,9 @@ TEST(DayProgressTest, ProgressBarFromAllowanceAndMonthTotal) {
     EXPECT_EQ(value, 123);
     progressbar("100", "120:30:00", max, value);
     EXPECT_EQ(value, 100);
-    progressbar("abc", "", max, value);  // unreadable: both kept
-    EXPECT_EQ(max, 100);
-    EXPECT_EQ(value, 100);
+    progressbar("02h", "", max, value);  // not a whole number of hours: no allowance, a full bar
+    EXPECT_EQ(max, 20);
+    EXPECT_EQ(value, 20);
     progressbar("10", "05:00:00", max, value);  // a lower maximum never leaves the value above it
     EXPECT_EQ(max, 10);
     EXPECT_EQ(value, 5);

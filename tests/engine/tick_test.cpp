@@ -343,10 +343,12 @@ TEST_F(TickTest, ClockSetBackKeepsCountingFromTheShownLength) {
 }
 
 TEST_F(TickTest, ConnectionNameSelectsItsPlan) {
-    savePlan("Mobile", "/1/0/0/0/0/10/00:00:00/00:00:00", "02:00:00", "08:00:00");
+    // Mobile's record holds the amount shown when it was saved (1,34); since the save it owes nothing.
+    savePlan("Mobile", "/1/0/0/1,34/0/10/00:00:00/00:00:00", "02:00:00", "08:00:00");
     savePlan("Maison", kNoFree, "00:00:00", "20:00:00");
     start();
     EXPECT_EQ(state.planName, "Maison");
+    state.amountDue = "2,36";
     source.connected = true;
     source.name = "Mobile";
     at(12, 0, 0);
@@ -359,6 +361,125 @@ TEST_F(TickTest, ConnectionNameSelectsItsPlan) {
     EXPECT_EQ(opt("Typeconex", "Forfait"), "Mobile");
     ASSERT_FALSE(tray.tips.empty());
     EXPECT_EQ(tray.tips.back(), "TT: 02:00:29 | T: 00:00:29 | TR: 07:59:31");
+    EXPECT_EQ(state.amountDue, "0");
+    source.connected = false;
+    run(1);
+    EXPECT_EQ(opt("Dernc Mobile", "prix"), "0");
+    // A plan never saved owes nothing, whatever the plan shown before owed.
+    state.amountDue = "2,36";
+    engine.selectPlan("Nouveau");
+    EXPECT_EQ(state.amountDue, "0");
+}
+
+TEST_F(TickTest, AConnectionThatUsesUpTheAllowanceIsBilledOnlyBeyondIt) {
+    // 65 s left, first minute 0,12 then 0,02: a connection of 1 min 23 s is billed its 18 s beyond.
+    savePlan("Maison", "/1/0,12/0,02/0/0/20/00:00:00/00:00:00", "19:58:55", "00:01:05");
+    start();
+    source.connected = true;
+    at(10, 0, 0);
+    tick();
+    run(83);
+    source.connected = false;
+    run(1);
+    EXPECT_EQ(storedRecords().back(), "00:01:23" + kSep + "10:00:00" + kSep + "08/12/2026" + kSep + "Maison");
+    EXPECT_EQ(opt("Dernc Maison", "prix"), "0,12");
+    // The next connection opens with nothing left: all of it is billed (0,12 + 2 x 0,02).
+    source.connected = true;
+    run(131);
+    source.connected = false;
+    run(1);
+    EXPECT_EQ(opt("Dernc Maison", "prix"), "0,28");
+
+    // 30 min left: a 61-minute connection is billed its 31 minutes beyond (0,12 + 31 x 0,02).
+    savePlan("Soir", "/1/0,12/0,02/0/0/20/00:00:00/00:00:00", "19:30:00", "00:30:00");
+    engine.selectPlan("Soir");
+    source.connected = true;
+    run(1 + 61 * 60);
+    source.connected = false;
+    run(1);
+    EXPECT_EQ(opt("Dernc Soir", "prix"), "0,74");
+    EXPECT_EQ(opt("Dernc Soir", "temps"), "20:31:00");
+}
+
+TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
+    savePlan("Mobile", "/1/0/0/0/0/10/00:00:00/00:00:00", "02:00:00", "08:00:00");
+    savePlan("Maison", kNoFree, "01:00:00", "19:00:00");
+    start();
+    source.connected = true;
+    at(12, 0, 0);
+    tick();
+    run(300);                // five minutes on the home network, which names no plan
+    source.name = "MOBILE";  // the primary connection moves to the metered one, spelt otherwise
+    run(60);
+    EXPECT_EQ(state.planName, "Mobile");
+    source.name = "";  // and back: the plan in use before it comes back
+    run(30);
+    EXPECT_EQ(state.planName, "Maison");
+    source.connected = false;
+    run(1);
+    EXPECT_EQ(storedRecords(), (std::vector<std::string>{
+                                   "00:05:01" + kSep + "12:00:00" + kSep + "08/12/2026" + kSep + "Maison",
+                                   "00:01:00" + kSep + "12:05:01" + kSep + "08/12/2026" + kSep + "Mobile",
+                                   "00:00:29" + kSep + "12:06:01" + kSep + "08/12/2026" + kSep + "Maison"}));
+    EXPECT_EQ(opt("Dernc Maison", "temps"), "01:05:30");
+    EXPECT_EQ(opt("Dernc Maison", "avf"), "18:54:30");
+    EXPECT_EQ(opt("Dernc Mobile", "temps"), "02:01:00");
+    EXPECT_EQ(opt("Dernc Mobile", "avf"), "07:59:00");
+
+    // A named connection that ends gives the plan back too; a plan picked by hand mid-connection
+    // takes the time from then on only.
+    source.name = "Mobile";
+    source.connected = true;
+    run(10);
+    source.connected = false;
+    run(1);
+    EXPECT_EQ(state.planName, "Maison");
+    source.name = "";
+    source.connected = true;
+    run(20);
+    engine.selectPlan("Mobile");
+    run(5);
+    source.connected = false;
+    run(1);
+    const std::vector<std::string> all = storedRecords();
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[4], "00:00:19" + kSep + "12:06:43" + kSep + "08/12/2026" + kSep + "Maison");
+    EXPECT_EQ(all[5], "00:00:04" + kSep + "12:07:03" + kSep + "08/12/2026" + kSep + "Mobile");
+}
+
+TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
+    savePlan("Libre", "/1/0,12/0,02/0/0/00/00:00:00/00:00:00", "00:00:00", "00:00:00");
+    start();
+    at(12, 0, 0);
+    for (int i = 0; i < 14; ++i) {  // up for one tick, down for the next: never a whole second
+        source.connected = true;
+        run(1);
+        source.connected = false;
+        run(1);
+    }
+    EXPECT_TRUE(storedRecords().empty());
+    EXPECT_EQ(opt("Dernc Libre", "prix"), "0");
+    EXPECT_EQ(state.amountDue, "0");
+    EXPECT_EQ(tmp("ouinon"), "1");
+
+    // Frozen for a minute while the network went away: the first tick after it still hears
+    // "connected" and holds; the next one, hearing the truth, records what was known.
+    source.connected = true;
+    run(11);
+    clock.advance(60);
+    engine.timer2Tick();
+    EXPECT_EQ(state.duree, "00:00:10");
+    source.connected = false;
+    run(1);
+    EXPECT_EQ(storedRecords(), std::vector<std::string>{"00:00:10" + kSep + "12:00:29" + kSep + "08/12/2026" +
+                                                        kSep + "Libre"});
+    // Frozen while the network stayed up: all of it is counted once the next tick confirms it.
+    source.connected = true;
+    run(11);
+    clock.advance(60);
+    engine.timer2Tick();
+    run(1);
+    EXPECT_EQ(state.duree, "00:01:11");
 }
 
 TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
@@ -381,26 +502,27 @@ TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
     EXPECT_EQ(state.planName, "Maison");
     EXPECT_EQ(state.duree, "00:00:04");
 
-    // A saved plan without totals is selected but not counted against; the last figures stay.
+    // A saved plan without totals is selected but not counted against: the connection counted so
+    // far ends on the plan it was counted on, and the last figures stay.
     source.name = "Vide";
     run(10);
     EXPECT_EQ(state.planName, "Vide");
     EXPECT_EQ(state.lcd1, "");
     EXPECT_EQ(opt("Dernc Vide", "temps"), "");
-    EXPECT_EQ(tmp("tempstotal"), "01:00:24");
+    EXPECT_EQ(tmp("tempstotal"), "01:00:25");
     EXPECT_EQ(opt("Typeconex", "Forfait"), "Maison");
-    EXPECT_EQ(storedRecords().size(), 1u);
+    EXPECT_EQ(storedRecords().size(), 2u);
 
-    // Nothing is counted until a plan with totals is selected again; the open connection then goes on.
+    // Nothing is counted until a plan with totals is selected again; a new connection opens then.
     source.name = "";
     engine.selectPlan("Maison");
     run(2);
-    EXPECT_EQ(state.duree, "00:00:16");
-    EXPECT_EQ(state.lcd1, "01:00:36");
+    EXPECT_EQ(state.duree, "00:00:01");
+    EXPECT_EQ(state.lcd1, "01:00:26");
     source.connected = false;
     run(1);
-    EXPECT_EQ(storedRecords().size(), 2u);
-    EXPECT_EQ(opt("Dernc Maison", "temps"), "01:00:36");
+    EXPECT_EQ(storedRecords().size(), 3u);
+    EXPECT_EQ(opt("Dernc Maison", "temps"), "01:00:26");
     // Whatever plan a new connection's name brings, the state label tells the connection.
     EXPECT_EQ(state.connectionText, "Non connecté");
     source.name = "Vide";

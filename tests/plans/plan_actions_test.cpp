@@ -138,6 +138,12 @@ TEST_F(PlanActionsTest, SaveRepairsTypedValuesAndKeepsAFreePeriod) {
     EXPECT_EQ(ini("Forfaits", "Soir"), "Dimanche/1/0/0/0/1/00/20:00:00/23:00:00");
     EXPECT_EQ(ini("Dernc Soir", "avf"), "00:00:00");
     EXPECT_EQ(state.lcd2, "00:00:00");
+
+    // An allowance that is not a whole number of hours (pasted past the key filter) is none.
+    state.temps2 = "2h";
+    ASSERT_TRUE(actions.savePlan());
+    EXPECT_EQ(ini("Dernc Soir", "avf"), "00:00:00");
+    EXPECT_EQ(state.lcd2, "00:00:00");
 }
 
 TEST_F(PlanActionsTest, FailedSaveSaysSoAndKeepsEverything) {
@@ -223,6 +229,54 @@ TEST_F(PlanActionsTest, FailedDeletionIsNotReportedAsDone) {
     EXPECT_EQ(state.lcd1, "05:00:00");
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_NE(dialogs.shown[1].text, "Tout a été supprimé");
+    // The removal that failed is not made later by the next write that succeeds.
+    EXPECT_EQ(store.count(), 1);
+    addRecord("B");
+    RecordStore reread(option);
+    reread.load();
+    EXPECT_EQ(reread.count(), 2);
+}
+
+TEST_F(PlanActionsTest, ALateMonthStartKeepsTheNewMonthAndNeverHoldsTheStart) {
+    state.planName = "Maison";
+    state.temps = "01";
+    state.firstMinutePrice = "0,12";
+    state.minutePrice = "0,02";
+    state.monthStartDay = "14";
+    const auto add = [&](const char* d, const char* t, const char* date, const char* plan) {
+        ASSERT_TRUE(store.append(makeRecordLine(d, t, date, plan)));
+    };
+    add("02:00:00", "10:00:00", "13/12/2026", "Maison");  // the past month
+    add("00:50:00", "08:00:00", "14/12/2026", "Maison");
+    add("00:30:00", "12:00:00", "12/12/2026", "Soir");
+    add("00:05:00", "10:00:00", "15/12/2026", "MAISON");  // the same plan, spelt otherwise
+    add("00:20:00", "09:00:00", "14/12/2026", "Maison");
+    ASSERT_TRUE(ecrireini("Typeconex", "Date", "13/12/2026 23:00:00", option));
+    clock.date = {2026, 12, 15};
+    actions.repsup();
+    EXPECT_TRUE(dialogs.shown.empty());  // asked only once the counting runs
+    actions.askMonthStartQuestions();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Début du mois", "Supression", "Suppression"}));
+    EXPECT_EQ(store.count(), 4);
+    EXPECT_EQ(ini("Enregistrement", "0"), makeRecordLine("00:50:00", "08:00:00", "14/12/2026", "Maison"));
+    // The allowance runs out 10 minutes into the 09:00 connection (0,12 + 10 x 0,02); the 15th's
+    // connection is billed whole (0,12 + 5 x 0,02).
+    EXPECT_EQ(ini("Dernc Maison", "temps"), "01:15:00");
+    EXPECT_EQ(ini("Dernc Maison", "avf"), "00:00:00");
+    EXPECT_EQ(ini("Dernc Maison", "prix"), "0,54");
+    EXPECT_EQ(state.lcd1, "01:15:00");
+    EXPECT_EQ(state.amountDue, "0,54");
+    actions.askMonthStartQuestions();  // asked once
+    EXPECT_EQ(dialogs.shown.size(), 3u);
+
+    // Within the allowance, the allowance left follows the records kept.
+    state.temps = "20";
+    ASSERT_TRUE(ecrireini("Typeconex", "Date", "13/12/2026 23:00:00", option));
+    actions.repsup();
+    actions.askMonthStartQuestions();
+    EXPECT_EQ(ini("Dernc Maison", "avf"), "18:45:00");
+    EXPECT_EQ(ini("Dernc Maison", "prix"), "0");
+    EXPECT_EQ(store.count(), 4);
 }
 
 // repsup over the calendar: `last` is the previous start, `now` this one.
@@ -257,6 +311,7 @@ TEST_F(PlanActionsTest, MonthStartQuestionCountsCalendarDays) {
         dialogs.shown.clear();
         dialogs.answers = std::deque<DialogAnswer>(100, DialogAnswer::No);
         actions.repsup();
+        actions.askMonthStartQuestions();
         EXPECT_EQ(dialogs.shown.size(), c.questions) << c.last << " start day " << c.startDay;
         for (const auto& s : dialogs.shown) {
             EXPECT_EQ(s.text, kQuestion);
@@ -271,10 +326,11 @@ TEST_F(PlanActionsTest, YesToEachMonthStartClearsEachTimeWithItsOwnConfirmation)
     state.temps = "20";
     state.monthStartDay = "5";
     // The date as start-up writes it; two month starts (5 April, 5 May) have passed since.
-    ASSERT_TRUE(ecrireini("Typeconex", "Date", dateTimeText({2026, 3, 6}, {10, 0, 0}), option));
-    clock.date = {2026, 5, 10};
+    ASSERT_TRUE(ecrireini("Typeconex", "Date", dateTimeText({2027, 3, 6}, {10, 0, 0}), option));
+    clock.date = {2027, 5, 10};
     dialogs.answers = {DialogAnswer::Yes, DialogAnswer::Yes, DialogAnswer::Yes, DialogAnswer::Yes};
     actions.repsup();
+    actions.askMonthStartQuestions();
     EXPECT_EQ(titles(), (std::vector<std::string>{"Début du mois", "Supression", "Suppression",
                                                   "Début du mois", "Supression", "Suppression"}));
     EXPECT_EQ(store.count(), 0);

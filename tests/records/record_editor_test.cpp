@@ -118,16 +118,16 @@ TEST_F(RecordEditorTest, AddsWithinTheAllowanceAndToAnotherPlan) {
     EXPECT_EQ(get("Maison", "temps"), "15:10:00");
     EXPECT_EQ(get("Maison", "avf"), "04:50:00");
     EXPECT_EQ(get("Maison", "prix"), "0");
-    // The main window now shows the record's plan.
-    EXPECT_EQ(main.planName(), "Maison");
-    EXPECT_EQ(main.lcd1(), "15:10:00");
-    EXPECT_EQ(main.lcd2(), "04:50:00");
+    // The main window stays on the plan in use, which the next connection counts on.
+    EXPECT_EQ(main.planName(), "Soir");
+    EXPECT_EQ(main.lcd1(), "01:00:00");
+    EXPECT_EQ(main.lcd2(), "09:00:00");
     EXPECT_EQ(get("Soir", "temps"), "01:00:00");
 
     // A plan nobody saved gets its totals under its own name.
     ASSERT_TRUE(addRecord("00:20:00", "Nouveau"));
     EXPECT_EQ(get("Nouveau", "temps"), "00:20:00");
-    EXPECT_EQ(main.planName(), "Nouveau");
+    EXPECT_EQ(main.planName(), "Soir");
     EXPECT_EQ(store.count(), 2);
 }
 
@@ -181,10 +181,10 @@ TEST_F(RecordEditorTest, AddRefusesABadDurationOrAShortLine) {
     EXPECT_EQ(dialogs.shown[1].text, "Veuillez complèter correctement les champs");
     EXPECT_EQ(dialogs.shown[1].title, "Varlotte Qyr");
     EXPECT_EQ(dialogs.shown[1].buttons, DialogButtons::Ok);
-    // The confirm button is spent, the row stays open, the main window switched, nothing written.
+    // The confirm button is spent, the row stays open, the plan in use stays, nothing is written.
     EXPECT_FALSE(rows.addConfirmEnabled);
     EXPECT_TRUE(rows.addRowEnabled);
-    EXPECT_EQ(main.planName(), "Ré");
+    EXPECT_EQ(main.planName(), "Soir");
     EXPECT_EQ(get("Ré", "temps"), "");
     EXPECT_EQ(store.count(), 0);
     EXPECT_FALSE(editor.add(rows));  // a disabled button does nothing
@@ -291,9 +291,7 @@ TEST_F(RecordEditorTest, ModifiesWithinOnePlan) {
     EXPECT_EQ(get("Maison", "temps"), "04:30:00");
     EXPECT_EQ(get("Maison", "avf"), "15:30:00");
     EXPECT_EQ(get("Maison", "prix"), "0");
-    EXPECT_EQ(main.planName(), "Maison");
-    EXPECT_EQ(main.lcd1(), "04:30:00");
-    EXPECT_EQ(main.lcd2(), "15:30:00");
+    EXPECT_EQ(main.planName(), "Soir");
     const std::string line =
         "00:30:00" + test::kSep + "09:15:00" + test::kSep + "01/12/2026" + test::kSep + "Maison";
     EXPECT_EQ(store.lines(), std::vector<std::string>{line});
@@ -315,8 +313,7 @@ TEST_F(RecordEditorTest, ModifiesAcrossPlans) {
     EXPECT_EQ(get("Maison", "avf"), "16:00:00");
     EXPECT_EQ(get("Soir", "temps"), "03:00:00");
     EXPECT_EQ(get("Soir", "avf"), "07:00:00");
-    EXPECT_EQ(main.planName(), "Soir");
-    EXPECT_EQ(main.lcd1(), "03:00:00");
+    EXPECT_EQ(main.planName(), "");
     EXPECT_EQ(store.lines()[1],
               "01:00:00" + test::kSep + "10:00:00" + test::kSep + "01/12/2026" + test::kSep + "Soir");
 
@@ -330,7 +327,7 @@ TEST_F(RecordEditorTest, ModifiesAcrossPlans) {
     ASSERT_TRUE(editor.modify(rows));
     EXPECT_EQ(get("Soir", "prix"), "0,3");     // 1 - (0,10 + 0,01 x 60)
     EXPECT_EQ(get("Maison", "prix"), "2,32");  // 2 + 0,12 + 0,02 x 10
-    EXPECT_EQ(state.amountDue, get("Maison", "prix"));
+    EXPECT_EQ(state.amountDue, "0,3");         // the plan in use, Soir
     EXPECT_EQ(get("Soir", "temps"), "11:00:00");
     EXPECT_EQ(get("Maison", "temps"), "21:10:00");
     EXPECT_EQ(get("Maison", "avf"), "00:00:00");
@@ -378,19 +375,19 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
     EXPECT_FALSE(editor.modify(rows));
     EXPECT_TRUE(rows.editConfirmEnabled);
     EXPECT_EQ(get("Maison", "temps"), "05:00:00");
-    // A short line switches the main window to the former plan and writes nothing.
+    // A short line writes nothing and leaves the plan in use.
     show("Soir");
     rows.editDuration = "00:10:00";
     rows.editPlan = "";
     rows.editStartTime = "10:00";
     EXPECT_FALSE(editor.modify(rows));
     EXPECT_EQ(dialogs.shown.back().text, kIncompleteRecordMessage);
-    EXPECT_EQ(main.planName(), "Maison");
+    EXPECT_EQ(main.planName(), "Soir");
     EXPECT_EQ(get("Maison", "temps"), "05:00:00");
     EXPECT_TRUE(rows.editConfirmEnabled);
 }
 
-TEST_F(RecordEditorTest, RemovesWithTheShownPlansAllowance) {
+TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     setTotals("Maison", "05:00:00", "15:00:00", "0");
     setTotals("Soir", "12:00:00", "00:00:00", "3");
     storeRecord("01:00:00", "Maison");
@@ -417,16 +414,15 @@ TEST_F(RecordEditorTest, RemovesWithTheShownPlansAllowance) {
     EXPECT_EQ(store.count(), 2);
     editor.select(rows, 0);
 
-    // The shown plan's allowance is used up: the record's own plan has its amount lowered, and the
-    // main window keeps showing its own plan's amount.
+    // Another plan is in use, its allowance used up: the record's own plan, which has allowance
+    // left, gets its time back, and nothing is billed or refunded at the other plan's rates.
     show("Soir");
     state.amountDue = "3";
     rows.editDuration = "09:00:00";  // typed into the row, not what the record holds
     ASSERT_TRUE(editor.remove(rows));
-    // Priced at the shown plan's rates.
-    EXPECT_EQ(get("Maison", "prix"), "-0,4");  // -(0,10 + 0,01 x 30)
+    EXPECT_EQ(get("Maison", "prix"), "0");
     EXPECT_EQ(get("Maison", "temps"), "03:30:00");
-    EXPECT_EQ(get("Maison", "avf"), "16:00:00");
+    EXPECT_EQ(get("Maison", "avf"), "16:30:00");
     EXPECT_EQ(get("Soir", "prix"), "3");
     EXPECT_EQ(state.amountDue, "3");
     EXPECT_EQ(main.planName(), "Soir");

@@ -233,12 +233,13 @@ void MainWindow::buildSettingsPanel() {
     }
     plan->hide();  // the plan box speaks for itself in the built-in look
 
-    // Key filters: the prices take digits and a decimal comma, the month start day and the hidden
-    // allowance nothing above ":", the day box only its list.
+    // Key filters: the prices take digits and a decimal comma, the month start day and both allowance
+    // boxes nothing above ":" (so no "2h"), the day box only its list.
     KeyPressFilter::install(m_firstMinutePrice, &Saisie_Nombre);
     KeyPressFilter::install(m_minutePrice, &Saisie_Nombre);
     KeyPressFilter::install(m_monthStartDay, &allowanceKeyFilter);
     KeyPressFilter::install(m_allowanceSaved, &allowanceKeyFilter);
+    KeyPressFilter::install(m_allowanceTyped, &allowanceKeyFilter);
     KeyPressFilter::install(m_payingDay, &dayBoxKeyFilter);
 }
 
@@ -381,6 +382,9 @@ void MainWindow::formLoad() {
     refresh();
     m_timer2->start(m_state.timer2Interval > 0 ? m_state.timer2Interval : kTimer2Interval);
     syncTimer1();
+    // The month-start questions come once the counting runs: while one waits for an answer (a start
+    // at login with nobody there) the ticks go on in its event loop.
+    QTimer::singleShot(0, this, [this] { m_plans.askMonthStartQuestions(); });
 }
 
 void MainWindow::onTimer2() {

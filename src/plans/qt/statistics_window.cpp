@@ -1,4 +1,5 @@
 #include "plans/qt/statistics_window.h"
+#include "core/price.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -243,8 +244,7 @@ void StatisticsWindow::refresh() {
     }
     MonthTerms terms;
     terms.startDay = static_cast<int>(parseWhole(s.monthStartDay).value_or(1));
-    const double hours = std::floor(parseDecimal(s.temps).value_or(0));
-    terms.allowanceSeconds = hours > 0 ? static_cast<std::int64_t>(hours) * 3600 : 0;
+    terms.allowanceSeconds = static_cast<std::int64_t>(allowanceHours(s.temps)) * 3600;
     terms.minutePrice = parseDecimal(s.minutePrice).value_or(0);
     terms.amountDue = parseDecimal(s.amountDue).value_or(0);
     terms.freePeriod = {s.freeStart, s.freeEnd, s.payingDay, s.jourpayant};

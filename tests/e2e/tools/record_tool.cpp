@@ -39,7 +39,7 @@ class FolderMainWindow final : public vq::MainWindowPort {
 public:
     explicit FolderMainWindow(std::string option) : m_option(std::move(option)) {}
     std::string planName() const override { return m_plan; }
-    void selectPlan(const std::string& name) override {
+    void selectPlan(const std::string& name) {
         m_plan = name;
         std::string record = vq::lireini("Forfaits", name, m_option);
         std::vector<std::string> fields;

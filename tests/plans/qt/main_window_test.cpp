@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QTest>
+#include <QTimer>
 
 #include "core/ini_store.h"
 #include "plans/qt/on_demand_printer.h"
@@ -94,6 +95,11 @@ TEST_F(MainWindowTest, KeyFiltersOnTheSettingsBoxes) {
     EXPECT_EQ(day->text(), "15:/");
     QTest::keyClick(day, Qt::Key_Backspace);
     EXPECT_EQ(day->text(), "15:");
+    // The allowance as typed takes a whole number of hours, not "2h".
+    auto* allowance = child<QLineEdit>("Temps2");
+    allowance->clear();
+    QTest::keyClicks(allowance, "2h");
+    EXPECT_EQ(state.temps2, "2");
 
     // The day box takes no typing; its list still works.
     auto* check = child<QCheckBox>("Check1");
@@ -118,6 +124,30 @@ TEST_F(MainWindowTest, KeyFiltersOnTheSettingsBoxes) {
     EXPECT_EQ(weekday->currentText(), "");
     EXPECT_EQ(state.payingDay, "");
     EXPECT_EQ(state.firstMinutePrice, "0,5");
+}
+
+TEST_F(MainWindowTest, MonthStartQuestionComesOnceTheCountingRuns) {
+    const std::string option = dir.file("option.ini");
+    ecrireini("Forfaits", "Maison", "/14/0/0/0/0/20/00:00:00/00:00:00", option);
+    ecrireini("Dernc Maison", "temps", "01:00:00", option);
+    ecrireini("Dernc Maison", "avf", "19:00:00", option);
+    ecrireini("Typeconex", "Forfait", "Maison", option);
+    ecrireini("Typeconex", "Date", "13/12/2026 23:00:00", option);
+    clock.date = {2026, 12, 14};
+    MainState started;
+    Engine startedEngine(started, Engine::Deps{clock, source, dialogs, records}, dir.path());
+    PlanActions startedPlans(started, records, dialogs, clock);
+    MainWindow startedWindow(startedEngine, startedPlans, records, dialogs, printer);
+    startedEngine.hooks().repsup = [&startedPlans] { startedPlans.repsup(); };  // as the program wires it
+    dialogs.answers = {DialogAnswer::No};
+    startedWindow.formLoad();
+    // Start-up is over and the tick armed before anybody is asked.
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(startedWindow.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+    for (int i = 0; i < 500 && dialogs.shown.empty(); ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Début du mois");
 }
 
 TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
@@ -177,7 +207,7 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().text, "Les paramètres ont été sauvé");
     EXPECT_EQ(lireini("Forfaits", "Soir", dir.file("option.ini")),
-              "/1/0/0//0/05/00:00:00/00:00:00");  // nothing due yet: Text7 is empty on a first start
+              "/1/0/0/0/0/05/00:00:00/00:00:00");  // a plan never saved owes nothing
     EXPECT_EQ(child<QLabel>("LCD2")->text(), "05:00:00");
     EXPECT_EQ(child<QLabel>("LCD1")->text(), "00:00:00");
     EXPECT_EQ(hours->text(), "5");

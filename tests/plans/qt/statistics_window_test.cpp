@@ -77,7 +77,9 @@ TEST_F(StatisticsWindowTest, ShowsThePlansMonthWithTheConnectionBeingCounted) {
     EXPECT_EQ(text("used"), "Temps utilisé : 03:00:00 sur 20:00:00");
 
     // Ten minutes later the open window has caught up with the counter by itself.
-    clock.advance(600);
+    clock.advance(599);
+    program->engine.timer2Tick();  // ten minutes in one step: this tick waits for the next to confirm
+    clock.advance(1);
     program->engine.timer2Tick();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return text("used") == "Temps utilisé : 03:10:00 sur 20:00:00"; }, 5000))
