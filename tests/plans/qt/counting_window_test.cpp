@@ -134,6 +134,7 @@ TEST_F(CountingWindowTest, TheMonthStartQuestionClosedWithoutAnAnswerDeletesNoth
     });
     records.load();
     window.formLoad();
+    QCoreApplication::processEvents();  // the window asks once its start-up is over
     EXPECT_EQ(asked, (std::vector<std::string>{"Début du mois", "Début du mois"}));
     EXPECT_EQ(records.lines(), std::vector<std::string>{kept});
     EXPECT_EQ(lireini("Dernc Maison", "temps", option), "07:00:00");
