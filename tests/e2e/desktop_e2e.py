@@ -106,7 +106,8 @@ def scenario_buttons(s, pid, wid):
             wid = s.window(pid)
         for button in buttons:
             s.click(wid, button)
-        check(s.program.wait(10) == 0, f"the program ended with status {s.program.returncode} after {buttons}")
+        wait_for(f"the program to end after {buttons}", lambda: s.program.poll() is not None)
+        check(s.program.returncode == 0, f"the program ended with status {s.program.returncode} after {buttons}")
         check(s.tempo().get("ouinon") == "1", f"exit state after {buttons}: {s.tempo()}")
 
 
