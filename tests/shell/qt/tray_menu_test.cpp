@@ -115,9 +115,7 @@ TEST_F(TrayMenuTest, TipFollowsTheEngineAndHelpOpensTheWebSite) {
     QDesktopServices::setUrlHandler("http", &catcher, "open");
     entry("Aide")->trigger();
     QDesktopServices::unsetUrlHandler("http");
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(catcher.opened[0].scheme(), "http");
-    EXPECT_FALSE(catcher.opened[0].host().isEmpty());
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("http://www.varlotte-qyr.fr")});
 }
 
 TEST_F(TrayMenuTest, AboutBoxLeavesTheMainWindowAloneUntilItsButtonIsPressed) {
