@@ -16,11 +16,13 @@
 #include "engine/allowance_alerts.h"
 #include "engine/engine.h"
 #include "engine/qt/connection_source_dbus.h"
+#include "engine/tempo_file.h"
 #include "plans/main_state.h"
 #include "plans/plan_actions.h"
 #include "plans/qt/main_window.h"
 #include "plans/qt/on_demand_printer.h"
 #include "plans/qt/statistics_window.h"
+#include "records/option_file.h"
 #include "records/qt/records_window.h"
 #include "records/record_editor.h"
 #include "records/record_store.h"
@@ -44,13 +46,16 @@ namespace {
 
 constexpr const char* kAppName = "Varlotte";
 
-// The program folder when it can be written; else the user's application-data folder (an
-// installed copy under /usr). The counting copy tries a write and creates the folder when missing;
-// the command line, which writes nothing, asks the system for the permission and creates nothing.
+// The program folder when it holds the data files or this user may write there; else the user's
+// application-data folder (an installed copy under /usr). The choice goes by permission, never by a
+// trial write: a disk that is full at the start must not move the data to an empty folder (the
+// writes that fail are told and retried). The counting copy creates the application-data folder
+// when missing; the command line, which writes nothing, creates nothing.
 QString chooseDataFolder(const QString& programFolder, bool forCounting) {
-    const bool writable =
-        forCounting ? vq::folderWritable(programFolder.toStdString()) : QFileInfo(programFolder).isWritable();
-    if (writable)
+    const QDir program(programFolder);
+    const bool holdsData =
+        !program.entryList({QString::fromUtf8(vq::option::kFileName)}, QDir::Files).isEmpty();
+    if (holdsData || QFileInfo(programFolder).isWritable())
         return programFolder;
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (forCounting)
@@ -84,9 +89,10 @@ int main(int argc, char** argv) {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const std::string dataFolder = chooseDataFolder(programFolder, true).toStdString();
     const std::string optionPath = dataFolder + "/option.ini";
-    // One running copy per data folder, or a connection would be counted twice: a second start shows
-    // the running copy's main window and ends. A copy that is just ending (a restart) is waited for.
-    vq::SingleInstance single(QString::fromStdString(dataFolder));
+    // One running copy per user, whatever its folder, or a connection would be counted twice: a second
+    // start shows the running copy's main window and ends. A copy that is just ending (a restart) is
+    // waited for.
+    vq::SingleInstance single;
     if (!single.acquire(5000))
         return 0;
 
@@ -129,6 +135,7 @@ int main(int argc, char** argv) {
                                   if (statistics)
                                       statistics->open();
                               }});
+    tray.setQuitCheck([&state, &dialogs] { return vq::confirmQuit(state, dialogs); });
     vq::QtUpdateCheck updateCheck({updater, state, dialogs, launcher, vq::endProgramNow});
     vq::Engine engine(state,
                       vq::Engine::Deps{clock, connectionSource, dialogs, records, &tray, &updateCheck, log},
@@ -160,6 +167,7 @@ int main(int argc, char** argv) {
     records.load();
     vq::RecordsWindow recordsWindow(records, recordEditor, clock, dialogs,
                                     [&mainWindow] { mainWindow.show(); });
+    recordsWindow.setDataFiles({optionPath, vq::tempo::filePath(dataFolder)});
     statistics = std::make_unique<vq::StatisticsOpener>(state, records, clock, &mainWindow);
     QObject::connect(&mainWindow, &vq::MainWindow::statisticsRequested, &mainWindow,
                      [&statistics] { statistics->open(); });

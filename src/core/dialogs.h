@@ -9,7 +9,8 @@ namespace vq {
 
 inline constexpr const char* kAppTitle = "Varlotte Qyr";
 
-enum class DialogButtons { Ok, YesNo };
+// YesNoDefaultNo: a question whose default button (Enter) is "Non", for an answer that loses data.
+enum class DialogButtons { Ok, YesNo, YesNoDefaultNo };
 enum class DialogIcon { None, Stop, Question, Information, Exclamation };
 enum class DialogAnswer { Ok, Yes, No };
 

@@ -109,7 +109,7 @@ public:
     std::uint64_t flushes = 0;
 
     std::string read(std::string_view section, std::string_view key, const std::string& path);
-    std::vector<std::pair<std::string, std::string>> readSection(std::string_view section,
+    std::vector<std::pair<std::string, std::string>> readSection(std::string_view section, bool whole,
                                                                  const std::string& path);
     // `flushEveryNs` 0: the replacement is flushed to disk; otherwise only when the file's last
     // flushed replacement is at least that old.
@@ -332,12 +332,12 @@ std::string Store::read(std::string_view section, std::string_view key, const st
     return v ? *v : std::string();
 }
 
-std::vector<std::pair<std::string, std::string>> Store::readSection(std::string_view section,
+std::vector<std::pair<std::string, std::string>> Store::readSection(std::string_view section, bool whole,
                                                                     const std::string& path) {
     std::shared_ptr<const ini::Document> doc = parsed(path);
     if (!doc)
         return {};
-    return doc->entries(ini::foldName(ini::trimBlanks(section)));
+    return doc->entries(ini::foldName(ini::trimBlanks(section)), whole);
 }
 
 bool Store::write(const std::string& path, const std::vector<ini::Write>& writes, std::int64_t flushEveryNs) {
@@ -461,7 +461,14 @@ std::vector<std::pair<std::string, std::string>> lireiniSection(std::string_view
                                                                 const std::string& path) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    return s.readSection(section, path);
+    return s.readSection(section, false, path);
+}
+
+std::vector<std::pair<std::string, std::string>> lireiniSectionWhole(std::string_view section,
+                                                                     const std::string& path) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.readSection(section, true, path);
 }
 
 std::string lireiniKeySpelling(std::string_view section, std::string_view key, const std::string& path) {

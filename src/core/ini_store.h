@@ -44,6 +44,11 @@ std::vector<std::pair<std::string, std::string>> lireiniSection(std::string_view
 // matched without regard to case); "" for a missing file, section or key.
 std::string lireiniKeySpelling(std::string_view section, std::string_view key, const std::string& path);
 
+// As lireiniSection, each value whole (not cut to 254 characters): for a program that writes back
+// what it read and must not shorten it.
+std::vector<std::pair<std::string, std::string>> lireiniSectionWhole(std::string_view section,
+                                                                     const std::string& path);
+
 // One state of an INI file, for reading many of its keys with one call of the store: each value as
 // lireini read it when the snapshot was taken.
 class IniSnapshot {

@@ -209,14 +209,22 @@ std::optional<std::string> Document::spelling(std::string_view foldedSection,
     return decode(trimBlanks(beforeNul(raw)), line.cp1252);
 }
 
-std::vector<std::pair<std::string, std::string>> Document::entries(const std::string& foldedSection) const {
+std::vector<std::pair<std::string, std::string>> Document::entries(const std::string& foldedSection,
+                                                                   bool whole) const {
     std::vector<std::pair<std::string, std::string>> out;
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return out;
     out.reserve(s->second.keys.size());
-    for (const auto& [key, line] : s->second.keys)
-        out.emplace_back(key, line.value);
+    for (const auto& [key, line] : s->second.keys) {
+        if (!whole) {
+            out.emplace_back(key, line.value);
+            continue;
+        }
+        const std::string_view raw =
+            std::string_view(m_bytes).substr(line.equals + 1, line.contentEnd - line.equals - 1);
+        out.emplace_back(key, decode(unquote(trimBlanks(beforeNul(raw))), line.cp1252));
+    }
     return out;
 }
 

@@ -47,8 +47,9 @@ public:
     const std::string* find(std::string_view foldedSection, std::string_view foldedKey) const;
     // A key as the file spells it (case and all), or nothing when the section has no such key.
     std::optional<std::string> spelling(std::string_view foldedSection, std::string_view foldedKey) const;
-    // Every key of a section (folded) with its value as read.
-    std::vector<std::pair<std::string, std::string>> entries(const std::string& foldedSection) const;
+    // Every key of a section (folded) with its value as read; with `whole`, values are not cut.
+    std::vector<std::pair<std::string, std::string>> entries(const std::string& foldedSection,
+                                                             bool whole = false) const;
 
     // True when the key exists and its line already says `value` exactly (writing it changes nothing).
     bool holds(const Write& w) const;

@@ -1,4 +1,5 @@
 // The crash state: the open connection's figures in "tempo.ini", and their restore at start-up.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -65,34 +66,54 @@ bool sameConnection(const std::string& stored, const std::string& line) {
 
 }  // namespace
 
-// Turns the connection a crash (or an update, EndedForUpdate, only ever written while a connection is
-// counted) interrupted into a record and the plan's totals, as its closing would have. A connection
-// already recorded is left alone: the closing (or an earlier restore) stored its totals and its
-// record and was cut short before the flag went back to NoneOpen.
-void Engine::restoreInterruptedConnection() {
+// Takes in the ended connections the checkpoint lists as waiting, then turns the connection a crash
+// (or an update, EndedForUpdate, only ever written while a connection is counted) interrupted into a
+// record and the plan's totals, as its closing would have, and stores them in order. A connection
+// already recorded is left alone: its closing (or an earlier restore) stored it and was cut short
+// before the checkpoint said so. True when the checkpoint had any to take in.
+bool Engine::restoreInterruptedConnection() {
     MainState& s = m_state;
-    CrashFigures f = tempo::readFigures(s.chemintempo);
+    const bool open = tempo::leftOpen(tempo::readFlag(s.chemintempo));
+    std::vector<WaitingClosing> waiting = tempo::readWaiting(s.chemintempo);
+    if (!open && waiting.empty())
+        return false;
+    m_waitingInCheckpoint = waiting.size();
+    // The records go after the ones already stored, whether or not the window has listed them yet.
+    m_deps.records.load();
+    const auto known = [this](const std::string& line) {
+        const std::vector<std::string>& stored = m_deps.records.lines();
+        for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
+            if (sameConnection(*it, line))
+                return true;
+        }
+        return std::any_of(m_closings.begin(), m_closings.end(),
+                           [&line](const ClosedConnection& c) { return sameConnection(c.line, line); });
+    };
     // Figures that are not durations cannot be a connection; storing them would spoil the totals.
-    if (!isDurationText(f.length) || !isDurationText(f.monthTotal) || !isDurationText(f.allowanceLeft))
-        return;
+    for (WaitingClosing& w : waiting) {
+        if (isDurationText(w.monthTotal) && isDurationText(w.allowanceLeft) && !known(w.line))
+            m_closings.push_back(ClosedConnection{std::move(w.plan), std::move(w.line),
+                                                  std::move(w.monthTotal), std::move(w.allowanceLeft),
+                                                  numberTextOrZero(w.amountDue)});
+    }
+    CrashFigures f = tempo::readFigures(s.chemintempo);
     // A connection counted for less than a second leaves no record and costs nothing, as its closing
     // would have.
-    if (f.length == "00:00:00")
-        return;
-
-    setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));
-    // The record goes after the ones already stored, whether or not the window has listed them yet.
-    m_deps.records.load();
-    std::string line = makeRecordLine(f.length, f.startTime, f.date, s.planName);
-    const std::vector<std::string>& stored = m_deps.records.lines();
-    for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
-        if (sameConnection(*it, line))
-            return;
+    if (open && isDurationText(f.length) && f.length != "00:00:00" && isDurationText(f.monthTotal) &&
+        isDurationText(f.allowanceLeft)) {
+        setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));
+        std::string line = makeRecordLine(f.length, f.startTime, f.date, s.planName);
+        if (!known(line)) {
+            s.lastConnectionPlan = s.planName;
+            m_closings.push_back(ClosedConnection{s.planName, std::move(line), std::move(f.monthTotal),
+                                                  std::move(f.allowanceLeft), numberTextOrZero(f.amountDue)});
+        }
     }
-    s.lastConnectionPlan = s.planName;
-    m_closing = ClosedConnection{s.planName, std::move(line), std::move(f.monthTotal),
-                                 std::move(f.allowanceLeft), numberTextOrZero(f.amountDue)};
-    storeClosedConnection();
+    if (m_closings.empty() && m_waitingInCheckpoint == 0)
+        return false;
+    m_waitingChanged = true;
+    storeClosings();
+    return true;
 }
 
 }  // namespace vq

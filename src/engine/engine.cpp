@@ -10,11 +10,19 @@
 #include "engine/counting.h"
 #include "engine/tempo_file.h"
 #include "plans/day_progress.h"
+#include "records/record_editor.h"
 
 namespace vq {
 namespace {
 
 constexpr std::size_t kMaxProfiles = 11;
+
+const char* const kOptionUnwritable =
+    "Impossible d'écrire dans « option.ini » (disque plein ou fichier protégé). Le comptage continue : "
+    "les connexions terminées attendent et y seront enregistrées dès que l'écriture sera possible.";
+const char* const kTempoUnwritable =
+    "Impossible d'écrire dans « tempo.ini ». Le comptage continue, mais si le programme s'arrêtait "
+    "brutalement, la connexion en cours serait perdue.";
 
 }  // namespace
 
@@ -42,10 +50,8 @@ void Engine::formLoad() {
     if (m_hooks.lireskin)
         m_hooks.lireskin();
 
-    if (tempo::leftOpen(tempo::readFlag(s.chemintempo)))
-        restoreInterruptedConnection();
-    // A restored connection not stored yet keeps its flag, so that a crash restores it again.
-    if (!m_closing)
+    // Restored connections keep the flag until they are stored, so that a crash restores them again.
+    if (!restoreInterruptedConnection())
         written(tempo::writeFlag(s.chemintempo, ConnectionFlag::NoneOpen), "the connection flag",
                 s.chemintempo);
 
@@ -55,7 +61,7 @@ void Engine::formLoad() {
     setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));
     loadPlanRecord();
     s.temps2 = s.temps;
-    s.tmpstotal = lireini(plansSection(), option::kMonthTotalKey, s.cheminoption);
+    s.tmpstotal = planTotal(option::kMonthTotalKey);
     s.lcd1 = s.tmpstotal;
     setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));
 
@@ -65,10 +71,10 @@ void Engine::formLoad() {
     if (lireini(plansSection(), option::kUsedUpKey, s.cheminoption) == "1")
         s.lcd2 = "00:00:00";
     else
-        s.lcd2 = lireini(plansSection(), option::kAllowanceLeftKey, s.cheminoption);
+        s.lcd2 = planTotal(option::kAllowanceLeftKey);
     s.ouinon = "1";
     s.etatconnexion = "1";
-    s.prixavant = lireini(plansSection(), option::kAmountDueKey, s.cheminoption);
+    s.prixavant = planTotal(option::kAmountDueKey);
     s.amountDue = s.prixavant;
     written(ecrireini(option::kSettingsSection, option::kLastStartKey,
                       dateTimeText(m_deps.clock.today(), m_deps.clock.now()), s.cheminoption),
@@ -148,10 +154,10 @@ void Engine::connectClick() {
 
 void Engine::showStoredTotals() {
     MainState& s = m_state;
-    s.tmpstotal = lireini(plansSection(), option::kMonthTotalKey, s.cheminoption);
+    s.tmpstotal = planTotal(option::kMonthTotalKey);
     s.lcd1 = s.tmpstotal;
-    s.lcd2 = lireini(plansSection(), option::kAllowanceLeftKey, s.cheminoption);
-    s.amountDue = numberTextOrZero(lireini(plansSection(), option::kAmountDueKey, s.cheminoption));
+    s.lcd2 = planTotal(option::kAllowanceLeftKey);
+    s.amountDue = numberTextOrZero(planTotal(option::kAmountDueKey));
 }
 
 std::string Engine::planNamedBy(const std::string& connection) const {
@@ -182,7 +188,18 @@ bool Engine::written(bool ok, const char* what, const std::string& file) {
         m_deps.log.warning(Log::Topic::Store, std::string("Could not write ") + what + " to " + file +
                                                   " (full disk or folder not writable)");
     }
+    if (!ok)
+        tell(file == m_state.chemintempo ? Fault::TempoFileUnwritable : Fault::OptionFileUnwritable);
     return ok;
+}
+
+void Engine::tell(Fault fault) {
+    if (!m_told.insert(fault).second)
+        return;
+    const char* text = fault == Fault::StoreFull             ? kFullStoreMessage
+                       : fault == Fault::TempoFileUnwritable ? kTempoUnwritable
+                                                             : kOptionUnwritable;
+    m_deps.dialogs.showWithoutWaiting(text, "", DialogIcon::Exclamation);
 }
 
 std::string Engine::trayTipText() const {

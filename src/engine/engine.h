@@ -2,6 +2,7 @@
 // The counter engine: start-up, the 900 ms tick, the crash-state writer and the plan selection, all
 // acting on the main window's state. Windows call these routines and then show the state.
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -52,9 +53,10 @@ public:
     void connectClick();                        // loads the plan named in the plan box
     // The connection source has a new list of profiles: the plan box list follows it.
     void profilesChanged();
-    // True while a connection that ended waits for its record and totals to be stored (the disk was
-    // full or the folder unwritable); every tick tries again, and no new connection opens meanwhile.
-    bool closedConnectionPending() const { return m_closing.has_value(); }
+    // True while connections that ended wait for their records and totals to be stored (the disk
+    // was full, the file unwritable, the record store full); every tick tries again, in order, while
+    // later connections go on being counted and wait behind them.
+    bool closedConnectionPending() const { return !m_closings.empty(); }
 
     // MainWindowPort, for the record editor.
     std::string planName() const override;
@@ -73,11 +75,17 @@ private:
     void notify();
     void loadPlanRecord();
     void readProfiles();
-    void restoreInterruptedConnection();
+    bool restoreInterruptedConnection();
     bool countable(const std::string& t) const;
     void openConnection(const std::string& t);
     void closeConnection();
     bool storeClosedConnection();
+    // Stores the waiting closings in order while that works, and keeps their list in the checkpoint
+    // in step; false while some still wait.
+    bool storeClosings();
+    // A total of the plan in use, `key` of its totals section: the one its last waiting closing will
+    // store, else the stored one.
+    std::string planTotal(const char* key) const;
     void price();
     void count();
     void allowanceStep();
@@ -96,19 +104,27 @@ private:
     // Reports a write that failed, once until that write succeeds again; a write that succeeds
     // after failing is reported too. Returns `ok`.
     bool written(bool ok, const char* what, const std::string& file);
+    // The faults the user is told about, each once per run: counting goes on, but what they stop
+    // (storing the records, the crash recovery) would otherwise be lost without a word.
+    enum class Fault { OptionFileUnwritable, TempoFileUnwritable, StoreFull };
+    void tell(Fault fault);
 
     MainState& m_state;
     Deps m_deps;
     Hooks m_hooks;
     std::string m_dataFolder;
     bool m_inTick = false;
-    // The ended connection being stored: its record with its totals, then the state flag.
+    // An ended connection being stored: its record with its totals, then the state flag.
     struct ClosedConnection {
         std::string plan, line, total, left, amount;
         bool recordAdded = false;
         bool totalsAlone = false;
     };
-    std::optional<ClosedConnection> m_closing;
+    // The ended connections not stored yet, in the order they ended.
+    std::deque<ClosedConnection> m_closings;
+    // The waiting list changed since the checkpoint last held it, and how many it held then.
+    bool m_waitingChanged = false;
+    std::size_t m_waitingInCheckpoint = 0;
     // The length of a connection is measured on the elapsed-time clock from this instant, on top of
     // `decalage`: a clock set forward or back, or the change to summer time, neither adds nor takes
     // away time. The wall clock gives only the start time, the date and the countable test.
@@ -125,6 +141,7 @@ private:
     Date m_carriedOn;
     // The writes (as named to the log) whose last attempt failed.
     std::set<std::string> m_failingWrites;
+    std::set<Fault> m_told;
 };
 
 }  // namespace vq

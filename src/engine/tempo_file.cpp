@@ -1,6 +1,11 @@
 #include "engine/tempo_file.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "core/ini_store.h"
+#include "core/numbers.h"
 
 namespace vq::tempo {
 namespace {
@@ -13,6 +18,18 @@ constexpr const char* kAllowanceLeftKey = "tempsrestant";
 constexpr const char* kDateKey = "date";
 constexpr const char* kStartTimeKey = "heuredep";
 constexpr const char* kAmountDueKey = "prix";
+
+// The waiting ended connections: a count, then the fields of each numbered from 1.
+constexpr const char* kWaitingSection = "attente";
+constexpr const char* kWaitingCountKey = "nombre";
+constexpr const char* kWaitingFields[] = {"forfait", "ligne", "temps", "avf", "prix"};
+// More than any run can pile up between two writes that work; a longer list is not ours.
+constexpr long long kMaxWaiting = 10000;
+
+std::string* waitingField(WaitingClosing& w, std::size_t field) {
+    std::string* fields[] = {&w.plan, &w.line, &w.monthTotal, &w.allowanceLeft, &w.amountDue};
+    return fields[field];
+}
 
 const char* flagText(ConnectionFlag flag) {
     switch (flag) {
@@ -74,6 +91,34 @@ bool writeFigures(const std::string& path, const CrashFigures& figures,
     IniBatch batch(path);
     setFigures(batch, figures);
     return batch.commitDeferringFlush(flushEvery);
+}
+
+std::vector<WaitingClosing> readWaiting(const std::string& path) {
+    std::vector<WaitingClosing> waiting;
+    const std::optional<long long> count = parseWhole(lireini(kWaitingSection, kWaitingCountKey, path));
+    if (!count || *count <= 0 || *count > kMaxWaiting)
+        return waiting;
+    const IniSnapshot file = iniSnapshot(path);
+    for (long long i = 1; i <= *count; ++i) {
+        WaitingClosing& w = waiting.emplace_back();
+        for (std::size_t f = 0; f < std::size(kWaitingFields); ++f)
+            *waitingField(w, f) = file.valueOfFolded(kWaitingSection, kWaitingFields[f] + std::to_string(i));
+    }
+    return waiting;
+}
+
+bool writeWaiting(const std::string& path, const std::vector<WaitingClosing>& waiting) {
+    const std::optional<long long> before = parseWhole(lireini(kWaitingSection, kWaitingCountKey, path));
+    IniBatch batch(path);
+    const std::size_t stale =
+        before && *before > 0 && *before <= kMaxWaiting ? static_cast<std::size_t>(*before) : 0;
+    for (std::size_t i = 0; i < std::max(waiting.size(), stale); ++i) {
+        WaitingClosing w = i < waiting.size() ? waiting[i] : WaitingClosing{};
+        for (std::size_t f = 0; f < std::size(kWaitingFields); ++f)
+            batch.set(kWaitingSection, kWaitingFields[f] + std::to_string(i + 1), *waitingField(w, f));
+    }
+    batch.set(kWaitingSection, kWaitingCountKey, std::to_string(waiting.size()));
+    return batch.commit();
 }
 
 }  // namespace vq::tempo

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vq {
 
@@ -25,6 +26,12 @@ struct CrashFigures {
     std::string amountDue;      // the plan's amount due, the connection in it
 };
 
+// An ended connection waiting to be stored in "option.ini" (which could not be written): its record
+// line and its plan's totals once it is stored.
+struct WaitingClosing {
+    std::string plan, line, monthTotal, allowanceLeft, amountDue;
+};
+
 namespace tempo {
 
 inline constexpr const char* kFileName = "tempo.ini";
@@ -43,6 +50,12 @@ bool writeFlag(const std::string& path, ConnectionFlag flag, const CrashFigures*
 // Writes the figures alone; the replacement waits for the disk only when the last one that did is
 // at least `flushEvery` old.
 bool writeFigures(const std::string& path, const CrashFigures& figures, std::chrono::milliseconds flushEvery);
+
+// The ended connections that wait to be stored, in the order they ended: kept beside the figures so
+// that a crash loses none of them. Empty for none (or an unreadable list).
+std::vector<WaitingClosing> readWaiting(const std::string& path);
+// Replaces the list, waiting for the disk.
+bool writeWaiting(const std::string& path, const std::vector<WaitingClosing>& waiting);
 
 }  // namespace tempo
 }  // namespace vq

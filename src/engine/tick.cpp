@@ -37,9 +37,10 @@ void Engine::timer2Tick() {
     const std::int64_t nowMs = m_deps.clock.elapsedMs();
     const bool afterGap = m_lastTickMs >= 0 && nowMs - m_lastTickMs > kLongestTickGapMs;
     m_lastTickMs = nowMs;
-    // A connection that ended but could not be stored is stored first; until it is, nothing opens.
-    const bool hadClosing = m_closing.has_value();
-    const bool blocked = hadClosing && !storeClosedConnection();
+    // Connections that ended but could not be stored are stored first; counting goes on meanwhile.
+    const bool hadClosing = !m_closings.empty();
+    if (hadClosing)
+        storeClosings();
     // Nothing to count against before a plan with totals is shown.
     if (s.lcd1.empty() || s.lcd2.empty()) {
         if (hadClosing)
@@ -77,7 +78,7 @@ void Engine::timer2Tick() {
             notify();
             return;
         }
-        counting = countable(t) && !blocked;
+        counting = countable(t);
     }
 
     if (counting) {
@@ -122,7 +123,7 @@ void Engine::openConnection(const std::string& t) {
     s.connectionTime = t;
     s.decalage = "00:00:00";
     m_measuredFrom = m_deps.clock.elapsedMs();
-    const std::string left = lireini(plansSection(), option::kAllowanceLeftKey, s.cheminoption);
+    const std::string left = planTotal(option::kAllowanceLeftKey);
     m_allowanceAtOpen.clear();
     if (vq::allowanceHours(s.temps) > 0 && s.lcd2 != "00:00:00" && isDurationText(left) && left != "00:00:00")
         m_allowanceAtOpen = left;
@@ -136,7 +137,7 @@ void Engine::price() {
     MainState& s = m_state;
     if (s.lcd2 != "00:00:00" && vq::allowanceHours(s.temps) > 0)
         return;
-    s.prixavant = lireini(plansSection(), option::kAmountDueKey, s.cheminoption);
+    s.prixavant = planTotal(option::kAmountDueKey);
     // What earlier connections of the month owe, plus this one at the length the last tick showed:
     // the part of it beyond the allowance when it opened with allowance left, else all of it.
     s.amountDue = formatDecimal(
@@ -149,7 +150,7 @@ void Engine::closeConnection() {
     s.timer1Interval = 0;
     s.comptage = "2";
     s.etatconnexion = "1";
-    if (s.ouinon != "2" || m_closing)
+    if (s.ouinon != "2")
         return;
     // A connection counted for less than a second (a network that flaps) leaves no record and
     // costs nothing: the plan's totals stay as stored.
@@ -157,32 +158,85 @@ void Engine::closeConnection() {
         s.ouinon = "1";
         showStoredTotals();
         s.duree = s.label1_0 = s.label7 = "00:00:00";
-        written(tempo::writeFlag(s.chemintempo, ConnectionFlag::NoneOpen), "the connection flag",
-                s.chemintempo);
+        if (m_closings.empty())
+            written(tempo::writeFlag(s.chemintempo, ConnectionFlag::NoneOpen), "the connection flag",
+                    s.chemintempo);
         return;
     }
     // Priced at the length it is recorded with, as the records window would bill that record.
     price();
+    s.ouinon = "1";
     s.lastConnectionPlan = s.planName;
     // The final figures go to the state file, flag still Counting: until the record and the totals are
     // stored, a crash makes the next start store exactly what this closing stores.
     writeCrashState(true);
-    m_closing = ClosedConnection{s.planName,
-                                 makeRecordLine(s.label1_0, s.connectionTime, s.connectionDate, s.planName),
-                                 s.lcd1, s.lcd2, numberTextOrZero(s.amountDue)};
-    storeClosedConnection();
+    m_closings.push_back(ClosedConnection{
+        s.planName, makeRecordLine(s.label1_0, s.connectionTime, s.connectionDate, s.planName), s.lcd1,
+        s.lcd2, numberTextOrZero(s.amountDue)});
+    m_waitingChanged = true;
+    storeClosings();
 }
 
-// Stores the ended connection: its record and its totals in one replacement of the file, then the
-// flag NoneOpen. False while they cannot be written yet (the store keeps them and writes them later).
+bool Engine::storeClosings() {
+    MainState& s = m_state;
+    while (!m_closings.empty() && storeClosedConnection()) {
+        m_closings.pop_front();
+        m_waitingChanged = true;
+    }
+    // Those still waiting go to the checkpoint, so that the next connection's figures, written over
+    // the last one's, leave none of them to a crash; a list that was never written stays unwritten.
+    if (m_waitingChanged && (!m_closings.empty() || m_waitingInCheckpoint != 0)) {
+        std::vector<WaitingClosing> waiting;
+        for (const ClosedConnection& c : m_closings)
+            waiting.push_back({c.plan, c.line, c.total, c.left, c.amount});
+        if (written(tempo::writeWaiting(s.chemintempo, waiting), "the waiting connections", s.chemintempo)) {
+            m_waitingChanged = false;
+            m_waitingInCheckpoint = waiting.size();
+        }
+    } else {
+        m_waitingChanged = false;
+    }
+    if (!m_closings.empty())
+        return false;
+    // A flag left at Counting is harmless now: the restore finds the records and stores nothing twice.
+    // A connection opened meanwhile keeps it.
+    if (s.etatconnexion != "2")
+        written(tempo::writeFlag(s.chemintempo, ConnectionFlag::NoneOpen), "the connection flag",
+                s.chemintempo);
+    return true;
+}
+
+std::string Engine::planTotal(const char* key) const {
+    for (auto it = m_closings.rbegin(); it != m_closings.rend(); ++it) {
+        if (it->plan != m_state.planName)
+            continue;
+        const std::string k = key;
+        if (k == option::kMonthTotalKey)
+            return it->total;
+        if (k == option::kAllowanceLeftKey)
+            return it->left;
+        if (k == option::kAmountDueKey)
+            return it->amount;
+        break;
+    }
+    return lireini(plansSection(), key, m_state.cheminoption);
+}
+
+// Stores the first waiting connection: its record and its totals in one replacement of the file.
+// False while they cannot be written yet (the store keeps them and writes them later) or the record
+// store is full: the record waits, and its totals with it, so that both stay in step.
 bool Engine::storeClosedConnection() {
     MainState& s = m_state;
-    ClosedConnection& c = *m_closing;
+    ClosedConnection& c = m_closings.front();
     const std::string section = option::totalsSection(c.plan);
     const IniValues totals{{section, option::kMonthTotalKey, c.total},
                            {section, option::kAllowanceLeftKey, c.left},
                            {section, option::kAmountDueKey, c.amount}};
     if (!c.recordAdded) {
+        if (m_deps.records.full()) {
+            tell(Fault::StoreFull);
+            return false;
+        }
         c.recordAdded = true;
         const bool stored = m_deps.records.append(c.line, totals);
         // A line the store refuses (a full store) leaves nothing behind: the totals go on their own.
@@ -196,13 +250,7 @@ bool Engine::storeClosedConnection() {
             return false;
         c.totalsAlone = false;
     }
-    if (!written(m_deps.records.flush(), "the ended connection's record and totals", s.cheminoption))
-        return false;
-    m_closing.reset();
-    s.ouinon = "1";
-    // A flag left at Counting is harmless now: the restore finds the record and stores nothing twice.
-    written(tempo::writeFlag(s.chemintempo, ConnectionFlag::NoneOpen), "the connection flag", s.chemintempo);
-    return true;
+    return written(m_deps.records.flush(), "the ended connection's record and totals", s.cheminoption);
 }
 
 // At 23:59:59 the length so far becomes `decalage` and the connection is measured from midnight on,
@@ -226,7 +274,7 @@ void Engine::count() {
     s.label1_0 = connectionLength();
     s.label7 = s.label1_0;
     s.duree = s.label1_0;
-    std::string storedTotal = lireini(plansSection(), option::kMonthTotalKey, s.cheminoption);
+    std::string storedTotal = planTotal(option::kMonthTotalKey);
     if (isDurationText(storedTotal)) {
         s.tmpstotal = ajoutemps(s.duree, storedTotal);
         s.lcd1 = s.tmpstotal;
@@ -248,7 +296,7 @@ void Engine::allowanceStep() {
         flag.set(plansSection(), option::kUsedUpKey, "1");
         written(flag.commit(), "the used-up allowance flag", s.cheminoption);
     } else {
-        std::string allowance = lireini(plansSection(), option::kAllowanceLeftKey, s.cheminoption);
+        std::string allowance = planTotal(option::kAllowanceLeftKey);
         if (isDurationText(allowance)) {
             // A length beyond the allowance (a tick that missed the exact second) leaves nothing.
             s.lcd2 = compareDurations(s.duree, allowance) >= 0 ? "00:00:00" : Enlevetps(allowance, s.duree);

@@ -36,6 +36,16 @@ bool PlanActions::savePlan() {
         return false;
     }
 
+    // Starting afresh clears the month the user has counted: not without asking.
+    const bool hasRecords =
+        std::any_of(m_records.lines().begin(), m_records.lines().end(), [&](const std::string& l) {
+            const std::vector<std::string> fields = splitRecordLine(l);
+            return fields.size() >= 4 && samePlan(fields[3], plan);
+        });
+    if (hasRecords && m_dialogs.show(kSaveClearsRecordsQuestion, "Sauver", DialogButtons::YesNoDefaultNo,
+                                     DialogIcon::Question) != DialogAnswer::Yes)
+        return false;
+
     // The repairs are made on a copy: a save that cannot be stored leaves the panel as typed.
     MainState saved = m_state;
     saved.temps = normaliseAllowance(saved.temps2);

@@ -14,6 +14,10 @@
 
 namespace vq {
 
+inline constexpr const char* kSaveClearsRecordsQuestion =
+    "Enregistrer ce forfait remet son mois à zéro et supprime toutes ses connexions enregistrées. "
+    "Voulez-vous continuer ?";
+
 class PlanActions {
 public:
     PlanActions(MainState& state, RecordStore& records, Dialogs& dialogs, const Clock& clock);
@@ -22,7 +26,8 @@ public:
     std::function<void()> stateChanged;
 
     // Saves the plan named in the plan box and starts it afresh (its totals reset, its records
-    // removed). Returns false, with the shown values untouched, when the plan could not be stored.
+    // removed), asking first when it has records. Returns false, with the shown values and the file
+    // untouched, when the user answered no or the plan could not be stored.
     bool savePlan();
     // Removes the selected plan's records and resets its totals, asking and reporting unless
     // `sansquestion` is 1 (which it then clears). Returns false when answered no or when a write failed.

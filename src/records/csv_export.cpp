@@ -1,6 +1,7 @@
 #include "records/csv_export.h"
 
 #include <charconv>
+#include <utility>
 
 #include "core/dates.h"
 #include "core/duration.h"
@@ -56,6 +57,23 @@ bool selected(const std::vector<std::string>& fields, const CsvSelection& select
     return d && d->year == selection.month->year && d->month == selection.month->month;
 }
 
+// A path cut into its folder ("." for none) and its name.
+std::pair<std::string, std::string> folderAndName(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("/\\");
+#else
+    const std::size_t slash = path.rfind('/');
+#endif
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool sameEntry(const ini::Probe& a, const ini::Probe& b) {
+    return a.kind != ini::Kind::Missing && a.kind == b.kind && a.stamp.device == b.stamp.device &&
+           a.stamp.inode == b.stamp.inode;
+}
+
 }  // namespace
 
 std::optional<YearMonth> parseYearMonth(std::string_view text) {
@@ -99,21 +117,35 @@ std::string recordsCsv(const std::vector<std::string>& lines, const CsvSelection
     return out;
 }
 
-bool writeRecordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection,
-                     const std::string& path) {
-#ifdef _WIN32
-    const std::size_t slash = path.find_last_of("/\\");
-#else
-    const std::size_t slash = path.rfind('/');
-#endif
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return ini::replaceFile(dir, name, recordsCsv(lines, selection), false);
+bool isDataFile(const std::string& target, const std::vector<std::string>& dataFiles) {
+    // A link is judged by the file it names: the export would write through it.
+    const std::string written = ini::finalTarget(target);
+    const ini::Probe file = ini::probe(written);
+    const auto [dir, name] = folderAndName(written);
+    const std::string foldedName = ini::foldName(name);
+    for (const std::string& dataFile : dataFiles) {
+        if (sameEntry(file, ini::probe(dataFile)))
+            return true;
+        const auto [dataDir, dataName] = folderAndName(dataFile);
+        if (foldedName == ini::foldName(dataName) && sameEntry(ini::probe(dir), ini::probe(dataDir)))
+            return true;
+    }
+    return false;
 }
 
-bool exportRecordsCsv(const RecordStore& store, Dialogs& dialogs, const CsvSelection& selection) {
+CsvWrite writeRecordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection,
+                         const std::string& path, const std::vector<std::string>& dataFiles) {
+    const auto [dir, name] = folderAndName(path);
+    if (name.empty() || name == "." || name == "..")
+        return CsvWrite::Failed;
+    if (isDataFile(path, dataFiles))
+        return CsvWrite::DataFile;
+    return ini::replaceFile(dir, name, recordsCsv(lines, selection), false) ? CsvWrite::Written
+                                                                            : CsvWrite::Failed;
+}
+
+bool exportRecordsCsv(const RecordStore& store, Dialogs& dialogs, const CsvSelection& selection,
+                      const std::vector<std::string>& dataFiles) {
     std::string suggested = "connexions";
     if (!selection.plan.empty())
         suggested += "-" + selection.plan;
@@ -126,8 +158,18 @@ bool exportRecordsCsv(const RecordStore& store, Dialogs& dialogs, const CsvSelec
     std::optional<std::string> path = dialogs.askSaveFileName(kCsvExportTitle, suggested + ".csv");
     if (!path || path->empty())
         return false;
-    if (writeRecordsCsv(store.lines(), selection, *path))
-        return true;
+    switch (writeRecordsCsv(store.lines(), selection, *path, dataFiles)) {
+        case CsvWrite::Written:
+            return true;
+        case CsvWrite::DataFile:
+            dialogs.show("« " + *path +
+                             " » est un fichier de données du compteur : l'export ne le remplace " +
+                             "pas. Choisissez un autre fichier.",
+                         kCsvExportTitle, DialogButtons::Ok, DialogIcon::Exclamation);
+            return false;
+        case CsvWrite::Failed:
+            break;
+    }
     dialogs.show("Impossible d'écrire le fichier « " + *path + " ».", kCsvExportTitle, DialogButtons::Ok,
                  DialogIcon::Stop);
     return false;

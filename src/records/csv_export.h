@@ -39,13 +39,20 @@ std::optional<CsvSelection> selectionOf(const std::string& line);
 // price of its own, so there is no price column.
 std::string recordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection);
 
-// Writes the export to `path`, replacing the file at once (a reader never sees half of it); false
-// when it cannot be written.
-bool writeRecordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection,
-                     const std::string& path);
+// True when writing `target` would replace one of `dataFiles`: the same name without regard to case
+// in the same folder (whatever path names that folder), or the very file under another name (a
+// symbolic or hard link to it).
+bool isDataFile(const std::string& target, const std::vector<std::string>& dataFiles);
+
+enum class CsvWrite { Written, DataFile, Failed };
+// Writes the export to `path`, replacing the file at once (a reader never sees half of it). Never
+// replaces one of `dataFiles` (the program's own files): DataFile then, and nothing is written.
+CsvWrite writeRecordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection,
+                         const std::string& path, const std::vector<std::string>& dataFiles);
 
 // The records window's export: asks where to save, writes, and says so when the file could not be
-// written. True when a file was written.
-bool exportRecordsCsv(const RecordStore& store, Dialogs& dialogs, const CsvSelection& selection);
+// written or is one of `dataFiles`. True when a file was written.
+bool exportRecordsCsv(const RecordStore& store, Dialogs& dialogs, const CsvSelection& selection,
+                      const std::vector<std::string>& dataFiles);
 
 }  // namespace vq

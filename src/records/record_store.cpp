@@ -9,6 +9,7 @@
 #include "core/ini_store.h"
 #include "core/ini_text.h"
 #include "core/numbers.h"
+#include "core/utf8.h"
 #include "records/option_file.h"
 
 namespace vq {
@@ -17,10 +18,10 @@ namespace {
 constexpr int kMaxKey = kMaxRecords;
 
 // The lines of the record section under keys written as plain numbers from 0 to the last 16-bit key,
-// by key.
+// by key, each whole (not cut as a reading of one value is).
 std::vector<std::pair<int, std::string>> numberedLines(const std::string& path) {
     std::vector<std::pair<int, std::string>> lines;
-    for (auto& [name, value] : lireiniSection(option::kRecordsSection, path)) {
+    for (auto& [name, value] : lireiniSectionWhole(option::kRecordsSection, path)) {
         std::optional<long long> key = parseWhole(name);
         if (!key || *key < 0 || *key > kMaxKey || std::to_string(*key) != name)
             continue;
@@ -108,6 +109,7 @@ RecordStore::RecordStore(std::string optionPath) : m_optionPath(std::move(option
 
 void RecordStore::load() {
     m_lines.clear();
+    m_whole.clear();
     m_keys.clear();
     m_dirty = false;
     m_unwritten.clear();
@@ -121,6 +123,11 @@ void RecordStore::load() {
             break;
         if (line.empty())
             continue;
+        // The list holds what a reading of the key gives; a line that reading cuts keeps its whole
+        // text for the rewrites, which must not shorten it.
+        const std::size_t cut = utf8::firstCharacters(line, ini::kMaxValueChars).size();
+        m_whole.push_back(cut < line.size() ? line : std::string());
+        line.resize(cut);
         m_lines.push_back(std::move(line));
         m_keys.push_back(k);
     }
@@ -135,6 +142,7 @@ bool RecordStore::append(const std::string& line, const IniValues& alongside) {
     if (m_counter >= kMaxKey && !m_dirty)
         m_dirty = true;
     m_lines.push_back(stored);
+    m_whole.emplace_back();
     if (m_dirty) {
         m_keys.push_back(0);
         bool ok = rewrite(0, alongside);
@@ -167,6 +175,7 @@ bool RecordStore::replace(int position, const std::string& line, const IniValues
     if (stored.empty())
         return false;
     m_lines[static_cast<std::size_t>(position)] = stored;
+    m_whole[static_cast<std::size_t>(position)].clear();
     bool ok;
     if (m_dirty) {
         ok = rewrite(0, alongside);
@@ -190,6 +199,7 @@ bool RecordStore::removeAt(int position, const IniValues& alongside) {
     if (position < 0 || position >= count())
         return false;
     m_lines.erase(m_lines.begin() + position);
+    m_whole.erase(m_whole.begin() + position);
     m_keys.erase(m_keys.begin() + position);
     bool ok = rewrite(position, alongside);
     notify();
@@ -211,6 +221,7 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std
     // What the list was, for a removal that cannot be written: it must not be stored by the next
     // write that succeeds.
     const std::vector<std::string> lines = m_lines;
+    const std::vector<std::string> whole = m_whole;
     const std::vector<int> keys = m_keys;
     const int counter = m_counter;
     const bool dirty = m_dirty;
@@ -226,14 +237,17 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std
         if (kept != i) {
             m_lines[kept] = std::move(m_lines[i]);
             m_keys[kept] = m_keys[i];
+            m_whole[kept] = std::move(m_whole[i]);
         }
         ++kept;
     }
     m_lines.resize(kept);
     m_keys.resize(kept);
+    m_whole.resize(kept);
     const bool ok = rewrite(static_cast<int>(firstRemoved), alongside);
     if (!ok) {
         m_lines = lines;
+        m_whole = whole;
         m_keys = keys;
         m_counter = counter;
         m_dirty = dirty;
@@ -253,8 +267,10 @@ bool RecordStore::rewrite(int unchangedBefore, const IniValues& alongside) {
         m_keys[static_cast<std::size_t>(unchangedBefore - 1)] == unchangedBefore - 1)
         from = unchangedBefore;
     IniBatch batch(resolveIniPath(m_optionPath));
-    for (int k = from; k < n; ++k)
-        batch.set(option::kRecordsSection, std::to_string(k), m_lines[static_cast<std::size_t>(k)]);
+    for (int k = from; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        batch.set(option::kRecordsSection, std::to_string(k), m_whole[i].empty() ? m_lines[i] : m_whole[i]);
+    }
     batch.set(option::kRecordsSection, std::to_string(n), "");
     batch.set(option::kCounterSection, option::kCounterKey, std::to_string(n));
     for (const IniValue& v : m_unwritten)

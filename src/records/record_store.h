@@ -54,7 +54,8 @@ public:
     // Called after every operation, so that the records window can show the new list.
     std::function<void()> changed;
 
-    // Clears the list and reads keys "0" to the counter, holes skipped.
+    // Clears the list and reads keys "0" to the counter, holes skipped. A line longer than a value
+    // reads is listed cut, as a reading gives it, and written back whole while it is not changed.
     void load();
     // Adds a line at the end under key = counter + 1; the line and the counter are one replacement
     // of the file. Every operation returns false when the file could not be written (the list is
@@ -86,9 +87,10 @@ private:
 
     std::string m_optionPath;
     std::vector<std::string> m_lines;
-    std::vector<int> m_keys;  // the key holding each line
-    int m_counter = 0;        // the highest key the list may hold (-1: none)
-    bool m_dirty = false;     // a write failed: the file lags behind the list
+    std::vector<std::string> m_whole;  // a line's whole text when reading cut it, else empty
+    std::vector<int> m_keys;           // the key holding each line
+    int m_counter = 0;                 // the highest key the list may hold (-1: none)
+    bool m_dirty = false;              // a write failed: the file lags behind the list
     IniValues m_unwritten;
 };
 

@@ -6,6 +6,7 @@
 #include "core/duration.h"
 #include "core/numbers.h"
 #include "engine/month_status.h"
+#include "engine/tempo_file.h"
 #include "records/option_file.h"
 #include "records/record_store.h"
 
@@ -108,7 +109,8 @@ std::string commandLineHelp() {
            "  Varlotte --export-csv FICHIER [--plan NOM] [--month AAAA-MM]\n"
            "                            les connexions (de NOM, du mois AAAA-MM) en CSV dans FICHIER\n"
            "  Varlotte --help           ce texte\n"
-           "Ces commandes lisent les fichiers du compteur sans jamais les modifier.\n";
+           "Ces commandes lisent les fichiers du compteur sans jamais les modifier : --export-csv\n"
+           "refuse d'écrire sur « option.ini » ou « tempo.ini ».\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -189,11 +191,21 @@ int runCommandLine(const CommandLine& command, const std::string& dataFolder, co
         case CommandLine::Action::ExportCsv: {
             RecordStore records(option::filePath(dataFolder));
             records.load();
-            if (!writeRecordsCsv(records.lines(), {command.plan, command.month}, command.file)) {
-                err << "Varlotte : impossible d'écrire le fichier « " << command.file << " ».\n";
-                return kExitFailed;
+            const std::vector<std::string> dataFiles{option::filePath(dataFolder),
+                                                     tempo::filePath(dataFolder)};
+            switch (
+                writeRecordsCsv(records.lines(), {command.plan, command.month}, command.file, dataFiles)) {
+                case CsvWrite::Written:
+                    return kExitDone;
+                case CsvWrite::DataFile:
+                    err << "Varlotte : « " << command.file
+                        << " » est un fichier de données du compteur : l'export ne le remplace pas.\n";
+                    return kExitFailed;
+                case CsvWrite::Failed:
+                    break;
             }
-            return kExitDone;
+            err << "Varlotte : impossible d'écrire le fichier « " << command.file << " ».\n";
+            return kExitFailed;
         }
     }
     return kExitFailed;

@@ -18,6 +18,12 @@ bool writeExitState(const MainState& state, bool endedConnectionUnstored) {
     return flagWritten && planWritten;
 }
 
+bool confirmQuit(const MainState& state, Dialogs& dialogs) {
+    return state.comptage != "1" ||
+           dialogs.show(kQuitWhileCountingQuestion, "Quitter", DialogButtons::YesNoDefaultNo,
+                        DialogIcon::Question) == DialogAnswer::Yes;
+}
+
 void endProgramNow() {
     std::fflush(nullptr);
     std::_Exit(0);

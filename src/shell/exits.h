@@ -4,9 +4,18 @@
 
 #include <string>
 
+#include "core/dialogs.h"
 #include "plans/main_state.h"
 
 namespace vq {
+
+inline constexpr const char* kQuitWhileCountingQuestion =
+    "Une connexion est en cours de comptage : si vous quittez maintenant, elle ne sera pas comptée. "
+    "Voulez-vous vraiment quitter ?";
+
+// Whether the program may end: at once when no connection is being counted, else only when the user
+// answers yes to the question (no is the default), since the connection would not be counted.
+bool confirmQuit(const MainState& state, Dialogs& dialogs);
 
 // Writes the flag "no connection open" to the state file, then the plan box text as the plan in use
 // to "option.ini".

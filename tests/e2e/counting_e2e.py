@@ -141,8 +141,8 @@ def scenario_cli(s):
     env = {k: v for k, v in s.program_env().items() if k not in ("DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")}
     out = os.path.join(s.tmp, "out.csv")
 
-    def run(*args, status=0):
-        r = subprocess.run([s.binary, *args], env=env, cwd=s.tmp, capture_output=True, text=True, timeout=20)
+    def run(*args, status=0, cwd=s.tmp):
+        r = subprocess.run([s.binary, *args], env=env, cwd=cwd, capture_output=True, text=True, timeout=20)
         check(r.returncode == status, f"{args}: status {r.returncode}, stderr {r.stderr!r}")
         return r
 
@@ -171,6 +171,13 @@ def scenario_cli(s):
     check(exported("--plan", plan, "--month", "2026-11") == [header, row(old[0])], "export of one plan and month")
     check(not json.loads(run("--status", "--json").stdout)["counting"], "counting before any connection")
     check(run("--statut", status=2).stderr.startswith("Varlotte : "), "a bad argument refused without a message")
+    # The data files are never an export's target: named from the program folder in any case, or
+    # reached through a link.
+    os.symlink(os.path.join(s.folder, "tempo.ini"), os.path.join(s.tmp, "lien.csv"))
+    for target in ("option.ini", "Option.ini", "TEMPO.INI", os.path.join(s.tmp, "lien.csv")):
+        err = run("--export-csv", target, status=1, cwd=s.folder).stderr
+        check(err == f"Varlotte : « {target} » est un fichier de données du compteur : l'export ne le remplace pas.\n",
+              f"--export-csv {target}: {err!r}")
     check(files() == before and os.stat(s.folder).st_mtime_ns == folder_mtime,
           "the command line wrote to the data folder")
 

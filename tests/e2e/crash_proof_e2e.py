@@ -108,7 +108,8 @@ class Ledger:
         if tempo.get("ouinon") not in ("2", "3"):
             return
         length = tempo.get("tempspassé", "")
-        if not re.fullmatch(r"\d{2,3}:\d{2}:\d{2}", length):
+        # A connection counted for less than a second leaves no record: only longer ones must.
+        if not re.fullmatch(r"\d{2,3}:\d{2}:\d{2}", length) or seconds(length) == 0:
             return
         key = (tempo.get("date", ""), tempo.get("heuredep", ""))
         with self.lock:

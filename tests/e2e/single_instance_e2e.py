@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""One running copy per data folder: usage single_instance_e2e.py <program>
+"""One running copy per user, whatever its folder: usage single_instance_e2e.py <program>
 
   - a second start while the program runs brings back its hidden main window and ends at once with
     status 0, touching no file;
@@ -7,7 +7,10 @@
     copy starts as soon as the old one is gone;
   - after a kill -9, and with a lock file that names no owner, the program starts again;
   - its socket lives in the user's runtime folder, never in the temporary folder, and the one a
-    killed copy left is taken over: a second start still reaches the new copy.
+    killed copy left is taken over: a second start still reaches the new copy;
+  - a program folder whose disk is full at the start stays the data folder (its plan shown, nothing
+    made in the user's data folder), a copy started from another folder meanwhile ends, and once
+    there is room the connection is counted and stored there.
 """
 
 import os
@@ -17,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MAISON, REDUCE_AT, Failure, Session, check, wait_for  # noqa: E402
+from harness import MAISON, REDUCE_AT, Failure, Session, check, read_ini, seconds, wait_for, write_ini  # noqa: E402
 
 
 def files(s):
@@ -85,8 +88,8 @@ def scenario(s):
 
     # Killed outright: its lock is stale and the next start goes ahead.
     s.kill()
-    sockets = [n for n in os.listdir(s.env["XDG_RUNTIME_DIR"]) if n.startswith("varlotte-qyr-")]
-    check(len(sockets) == 1, f"sockets in the runtime folder after kill -9: {sockets}")
+    sockets = [n for n in os.listdir(s.env["XDG_RUNTIME_DIR"]) if n.startswith("varlotte-qyr")]
+    check(sorted(sockets) == ["varlotte-qyr", "varlotte-qyr.lock"], f"left in the runtime folder after kill -9: {sockets}")
     check(os.listdir(s.env["TMPDIR"]) == [], f"left in the temporary folder: {os.listdir(s.env['TMPDIR'])}")
     s.launch()
     status = second_copy(s)
@@ -96,9 +99,63 @@ def scenario(s):
     s.kill()
 
     # A lock file with no owner in it (its writer died creating it): taken over after the wait.
-    open(os.path.join(s.folder, "varlotte.lock"), "wb").close()
+    open(os.path.join(s.env["XDG_RUNTIME_DIR"], "varlotte-qyr.lock"), "wb").close()
     s.launch()
     print("start over an empty lock file: started")
+    s.kill()
+    full_disk_start(s)
+
+
+def full_disk_start(s):
+    # A program folder on a small file system, filled up before the start.
+    full = os.path.join(s.tmp, "full")
+    os.makedirs(full)
+    binary = os.path.join(full, os.path.basename(s.binary))
+    size = os.path.getsize(s.binary) + 256 * 1024
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "vq-full", full],
+                             capture_output=True, text=True)
+    if mounted.returncode != 0:
+        raise Failure(f"cannot mount a small file system (CI runs this test as root): {mounted.stderr.strip()}")
+    try:
+        subprocess.run(["objcopy", "--strip-debug", s.binary, binary], check=True)
+        write_ini(os.path.join(full, "option.ini"), MAISON)
+        option = open(os.path.join(full, "option.ini"), "rb").read()
+        fd = os.open(os.path.join(full, "filler"), os.O_WRONLY | os.O_CREAT)
+        try:
+            for size in (4096, 1):
+                while os.write(fd, b"x" * size) == size:
+                    pass
+        except OSError:
+            pass
+        os.close(fd)
+        log = open(os.path.join(s.tmp, "full.log"), "ab")
+        p = subprocess.Popen([binary], cwd=s.tmp, env=s.program_env(), stdout=log, stderr=subprocess.STDOUT)
+        s.procs.append(p)
+        s.window(p.pid)
+        check(p.poll() is None, "the program did not start on a full disk")
+        check(open(os.path.join(full, "option.ini"), "rb").read() == option, "option.ini changed on a full disk")
+        made = os.path.join(s.env["XDG_DATA_HOME"], "Varlotte")
+        check(not os.path.exists(made), f"the data moved to {made}")
+        # One copy per user: a start from the other program folder shows this one and ends.
+        status = second_copy(s)
+        check(status == 0 and p.poll() is None, f"a copy from another folder kept running or failed (status {status})")
+        print("full disk at the start: the program folder stays the data folder; a second copy ended")
+
+        os.remove(os.path.join(full, "filler"))
+        s.connect(name="Box")
+        tempo = os.path.join(full, "tempo.ini")
+        counted = lambda: read_ini(tempo).get("plantage", {})  # noqa: E731
+        wait_for("the connection to be counted for 2 s",
+                 lambda: counted().get("ouinon") == "2" and seconds(counted().get("tempspassé", "00:00:00")) >= 2)
+        s.disconnect()
+        wait_for("the connection to be stored",
+                 lambda: read_ini(os.path.join(full, "option.ini")).get("enregistrement", {}).get("1"))
+        check(p.poll() is None, "the program ended")
+        print("room again: the connection was counted and stored in the program folder")
+        p.kill()
+        p.wait(10)
+    finally:
+        subprocess.run(["umount", "-l", full])
 
 
 def main():

@@ -71,6 +71,13 @@ std::set<std::string> filesIn(const std::string& folder) {
 }
 #endif
 
+const std::string kTempoUnwritable =
+    "Impossible d'écrire dans « tempo.ini ». Le comptage continue, mais si le programme "
+    "s'arrêtait brutalement, la connexion en cours serait perdue.";
+const std::string kOptionUnwritable =
+    "Impossible d'écrire dans « option.ini » (disque plein ou fichier protégé). Le comptage continue : "
+    "les connexions terminées attendent et y seront enregistrées dès que l'écriture sera possible.";
+
 class DiskFaultTest : public EngineTest {
 protected:
     void TearDown() override { setIniWriteFailureForTesting(false); }
@@ -94,48 +101,86 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     setIniWriteFailureForTesting(true);
     source.connected = false;
     run(5);
-    // The failed write is reported once, not on every tick that tries it again.
-    const std::vector<std::string> failed{
-        "warning: Could not write the ended connection's record and totals to " + option +
-        " (full disk or folder not writable)"};
-    EXPECT_EQ(log.lines, failed);
+    // The failed writes are logged once each, not on every tick that tries them again.
+    const std::string reason = " (full disk or folder not writable)";
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "warning: Could not write the ended connection's record and totals to " + option + reason,
+                  "warning: Could not write the waiting connections to " + tempo + reason}));
     // Nothing written, nothing lost: the files are whole and the connection waits in memory.
     EXPECT_EQ(readFile(option), optionBefore);
     EXPECT_EQ(readFile(tempo), tempoBefore);
     EXPECT_EQ(tmp("ouinon"), "2");  // a crash now restores it
     EXPECT_TRUE(engine.closedConnectionPending());
-    // A new connection does not open over the one not stored yet.
+
+    // Counting goes on: a later connection is counted on top of the first and waits behind it, in
+    // the checkpoint once that can be written.
     source.connected = true;
     run(3);
-    EXPECT_EQ(state.etatconnexion, "1");
-    EXPECT_EQ(state.lcd1, "01:00:30");
-
+    EXPECT_EQ(state.etatconnexion, "2");
+    EXPECT_EQ(state.lcd1, "01:00:32");
+    source.connected = false;
+    run(1);
     setIniWriteFailureForTesting(false);
-    source.connected = false;
-    run(1);
-    EXPECT_FALSE(engine.closedConnectionPending());
-    ASSERT_EQ(storedRecords(),
-              std::vector<std::string>{"00:00:30" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir"});
-    EXPECT_EQ(opt("nbdent", "n°"), "1");
-    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:30");
-    EXPECT_EQ(opt("Dernc Soir", "avf"), "18:59:30");
-    EXPECT_EQ(tmp("ouinon"), "1");
-    run(3);
-    EXPECT_EQ(storedRecords().size(), 1u);
-    EXPECT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines.back(),
-              "info: Wrote the ended connection's record and totals to " + option + " again");
-
-    // Counting starts again once the ended connection is stored.
     source.connected = true;
-    run(10);
+    run(1);  // the closings are stored before anything else
+    EXPECT_FALSE(engine.closedConnectionPending());
+    EXPECT_EQ(storedRecords(), (std::vector<std::string>{
+                                   "00:00:30" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir",
+                                   "00:00:02" + kSep + "20:00:36" + kSep + "08/12/2026" + kSep + "Soir"}));
+    EXPECT_EQ(opt("nbdent", "n°"), "2");
+    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:32");
+    EXPECT_EQ(opt("Dernc Soir", "avf"), "18:59:28");
+    EXPECT_EQ(tmp("ouinon"), "2");  // the connection opened on that tick
     source.connected = false;
     run(1);
-    ASSERT_EQ(storedRecords().size(), 2u);
-    // Opened on the first tick of the ten, counted until the last.
-    EXPECT_EQ(storedRecords()[1], "00:00:09" + kSep + "20:00:43" + kSep + "08/12/2026" + kSep + "Soir");
-    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:39");
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(tmp("ouinon"), "1");
+    EXPECT_EQ(storedRecords().size(), 2u);  // that one lasted less than a second: no record
+    // Each fault was told once.
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, kOptionUnwritable);
+    EXPECT_EQ(dialogs.shown[1].text, kTempoUnwritable);
+}
+
+// A full record store keeps the record waiting with its totals (the month total stays in step with the
+// records), tells once, and counts on; the connections waiting are in the checkpoint, in order, so that
+// a program killed meanwhile stores each once when there is room.
+TEST_F(DiskFaultTest, AFullStoreKeepsConnectionsWaitingInTheCheckpointUntilThereIsRoom) {
+    savePlan("Soir", kNoFree, "01:00:00", "19:00:00");
+    std::string store = "[nbdent]\nn°=32767\n[Enregistrement]\n";
+    for (int k = 1; k <= 32767; ++k)
+        store += std::to_string(k) + "=r" + std::to_string(k) + "\n";
+    writeFile(option, readFile(option) + store);
+    start();
+    counted(10);
+    source.connected = false;
+    run(1);
+    source.connected = true;
+    run(3);
+    source.connected = false;
+    run(1);
+    EXPECT_EQ(state.lcd1, "01:00:12");
+    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:00");
+    EXPECT_EQ(lireini("attente", "nombre", tempo), "2");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "La liste des connexions est pleine (32767 connexions) : supprimez-en avant d'en ajouter.");
+
+    // Killed; the next start takes them in, and stores them once records were removed.
+    auto again = restart();
+    EXPECT_TRUE(again->engine.closedConnectionPending());
+    ASSERT_TRUE(again->records.removeAt(0));
+    ASSERT_TRUE(again->records.removeAt(0));
+    again->engine.timer2Tick();
+    EXPECT_FALSE(again->engine.closedConnectionPending());
+    const std::vector<std::string> stored = storedRecords();
+    ASSERT_EQ(stored.size(), 32767u);
+    EXPECT_EQ(stored[32765], "00:00:10" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir");
+    EXPECT_EQ(stored[32766], "00:00:02" + kSep + "20:00:12" + kSep + "08/12/2026" + kSep + "Soir");
+    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:12");
+    EXPECT_EQ(opt("Dernc Soir", "avf"), "18:59:48");
+    EXPECT_EQ(lireini("attente", "nombre", tempo), "0");
+    EXPECT_EQ(tmp("ouinon"), "1");
 }
 
 // The same on a disk that is really full: replacing a file fails with ENOSPC, the store says so, and
@@ -211,11 +256,16 @@ TEST_F(DiskFaultTest, RestoreOnAFullDiskKeepsTheFlagAndIsStoredLater) {
     EXPECT_EQ(log.lines,
               (std::vector<std::string>{
                   "warning: Could not write the ended connection's record and totals to " + option + reason,
+                  "warning: Could not write the waiting connections to " + tempo + reason,
                   "warning: Could not write the start date to " + option + reason}));
     EXPECT_EQ(readFile(option), optionBefore);
     EXPECT_EQ(tmp("ouinon"), "2");
     EXPECT_TRUE(engine.closedConnectionPending());
     run(2);  // still full
+    // The user is told once of each file, not on every tick that tries again.
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, kOptionUnwritable);
+    EXPECT_EQ(dialogs.shown[1].text, kTempoUnwritable);
 
     setIniWriteFailureForTesting(false);
     run(1);
@@ -228,6 +278,25 @@ TEST_F(DiskFaultTest, RestoreOnAFullDiskKeepsTheFlagAndIsStoredLater) {
     state = MainState{};
     start();
     EXPECT_EQ(storedRecords(), std::vector<std::string>{record});
+}
+
+// A "tempo.ini" that cannot be written (here a folder) turns the crash recovery off: the user is
+// told once, and every connection is still counted and stored.
+TEST_F(DiskFaultTest, AnUnusableStateFileIsToldOnceAndCountingGoesOn) {
+    savePlan("Soir", kNoFree, "01:00:00", "19:00:00");
+    std::filesystem::create_directory(tempo);
+    start();
+    counted(10);
+    source.connected = false;
+    run(1);
+    source.connected = true;
+    run(5);
+    source.connected = false;
+    run(1);
+    EXPECT_EQ(storedRecords().size(), 2u);
+    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:14");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, kTempoUnwritable);
 }
 
 // Records changed while the disk is full are written, with the totals they imply, by the first

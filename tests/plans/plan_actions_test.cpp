@@ -89,6 +89,20 @@ TEST_F(PlanActionsTest, SaveWritesTheRecordResetsTotalsAndRemovesOnlyThisPlansRe
     state.freeStart = "08:00:00";
     state.lcd1 = "07:00:00";
 
+    // The plan has records: the save asks first, and "Non" (the default) changes nothing.
+    dialogs.answers = {DialogAnswer::No};
+    EXPECT_FALSE(actions.savePlan());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Enregistrer ce forfait remet son mois à zéro et supprime toutes ses connexions "
+              "enregistrées. Voulez-vous continuer ?");
+    EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::YesNoDefaultNo);
+    EXPECT_EQ(ini("Forfaits", "Maison"), "");
+    EXPECT_EQ(ini("Dernc Maison", "temps"), "07:00:00");
+    EXPECT_EQ(store.count(), 3);
+    EXPECT_EQ(state.lcd1, "07:00:00");
+    dialogs.shown.clear();
+
     EXPECT_TRUE(actions.savePlan());
 
     EXPECT_EQ(ini("Forfaits", "Maison"), "/5/0,12/0,02/0/0/20/00:00:00/00:00:00");
@@ -107,11 +121,11 @@ TEST_F(PlanActionsTest, SaveWritesTheRecordResetsTotalsAndRemovesOnlyThisPlansRe
     EXPECT_EQ(state.payingDay, "");
     EXPECT_EQ(state.freeStart, "00:00:00");
     EXPECT_EQ(state.sansquestion, 0);
-    // No deletion question or report, only the save's own message.
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, kSaved);
-    EXPECT_EQ(dialogs.shown[0].title, "Sauver");
-    EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::Ok);
+    // After "Oui", no deletion question or report, only the save's own message.
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, kSaved);
+    EXPECT_EQ(dialogs.shown[1].title, "Sauver");
+    EXPECT_EQ(dialogs.shown[1].buttons, DialogButtons::Ok);
 
     // A later use of the delete button asks again.
     dialogs.answers = {DialogAnswer::No};
@@ -158,9 +172,9 @@ TEST_F(PlanActionsTest, FailedSaveSaysSoAndKeepsEverything) {
     EXPECT_FALSE(actions.savePlan());
 
     setIniWriteFailureForTesting(false);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_NE(dialogs.shown[0].text, kSaved);
-    EXPECT_NE(dialogs.shown[0].text.find("pas pu être enregistré"), std::string::npos);
+    ASSERT_EQ(dialogs.shown.size(), 2u);  // the question, then the failure
+    EXPECT_NE(dialogs.shown[1].text, kSaved);
+    EXPECT_NE(dialogs.shown[1].text.find("pas pu être enregistré"), std::string::npos);
     EXPECT_EQ(ini("Forfaits", "Maison"), "");
     EXPECT_EQ(store.count(), 1);
     EXPECT_EQ(state.lcd1, "03:00:00");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,21 @@ TEST_F(RecordStoreTest, LinesAreKeptAsTheFileGivesThemBack) {
     EXPECT_EQ(reloaded(), store.lines());
     EXPECT_FALSE(store.replace(0, "\n"));
     EXPECT_EQ(store.lines(), (Lines{"two lines"}));
+
+    // A line longer than a reading gives is listed cut, but every rewrite keeps it whole.
+    const std::string plan(250, 'x');
+    const std::string longLine = "01:00:00" + std::string(kFieldSeparator) + "10:00:00" +
+                                 std::string(kFieldSeparator) + "01/12/2026" + std::string(kFieldSeparator) +
+                                 plan;
+    writeStore("2", {{0, "a"}, {1, longLine}, {2, "b"}});
+    store.load();
+    ASSERT_EQ(store.lines().size(), 3u);
+    EXPECT_EQ(store.lines()[1], longLine.substr(0, 254));
+    ASSERT_TRUE(store.removeAt(0));
+    ASSERT_TRUE(store.retirer("autre"));
+    const auto whole = lireiniSectionWhole("Enregistrement", option);
+    EXPECT_NE(std::find(whole.begin(), whole.end(), std::pair<std::string, std::string>{"0", longLine}),
+              whole.end());
 }
 
 TEST_F(RecordStoreTest, FailedWriteIsMadeGoodByTheNextOperation) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "support/fakes.h"
@@ -79,6 +80,25 @@ TEST_F(CommandLineTest, RefusesBadArguments) {
     EXPECT_EQ(err.str(), "Varlotte : forfait « Inconnu » inconnu (dans " + dir.path() + ").\n");
     EXPECT_EQ(run({"--export-csv", dir.file("absent/out.csv")}), kExitFailed);
     EXPECT_NE(err.str().find("absent/out.csv"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ExportNeverReplacesTheDataFiles) {
+    test::writeFile(dir.file("tempo.ini"), "[plantage]\nouinon=1\n");
+    const std::string option = test::readFile(dir.file("option.ini"));
+    std::filesystem::create_directory(dir.file("liens"));
+    std::filesystem::create_symlink(dir.file("option.ini"), dir.file("liens/option.csv"));
+    std::filesystem::create_directory_symlink(dir.path(), dir.file("liens/donnees"));
+    for (const std::string& target : {dir.file("option.ini"), dir.file("Option.ini"), dir.file("TEMPO.INI"),
+                                      dir.file("liens/option.csv"), dir.file("liens/donnees/tempo.ini")}) {
+        EXPECT_EQ(run({"--export-csv", target}), kExitFailed) << target;
+        EXPECT_EQ(err.str(), "Varlotte : « " + target +
+                                 " » est un fichier de données du compteur : l'export ne le remplace pas.\n");
+    }
+    EXPECT_EQ(test::readFile(dir.file("option.ini")), option);
+    EXPECT_EQ(test::readFile(dir.file("tempo.ini")), "[plantage]\nouinon=1\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Option.ini")));
+    // Another folder's file of that name is only a file.
+    EXPECT_EQ(run({"--export-csv", dir.file("liens/option.ini")}), kExitDone);
 }
 
 }  // namespace

@@ -35,10 +35,12 @@ DialogAnswer MessageBoxDialogs::show(const std::string& text, const std::string&
     QWidget* parent = m_parent && m_parent->isVisible() ? m_parent : nullptr;
     QMessageBox box(toIcon(icon), boxTitle(title), QString::fromStdString(text), QMessageBox::NoButton,
                     parent);
-    if (buttons == DialogButtons::YesNo) {
+    if (buttons != DialogButtons::Ok) {
         QAbstractButton* yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
-        QAbstractButton* no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
+        QPushButton* no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
         box.setEscapeButton(no);
+        if (buttons == DialogButtons::YesNoDefaultNo)
+            box.setDefaultButton(no);
         box.exec();
         // Closing the box any other way than "Oui" answers no.
         return box.clickedButton() == yes ? DialogAnswer::Yes : DialogAnswer::No;

@@ -207,7 +207,7 @@ void RecordsWindow::exitWindow() {
 }
 
 void RecordsWindow::exportAll() {
-    exportRecordsCsv(m_store, m_dialogs, {});
+    exportRecordsCsv(m_store, m_dialogs, {}, m_dataFiles);
 }
 
 void RecordsWindow::exportSelectedPlanMonth() {
@@ -215,7 +215,7 @@ void RecordsWindow::exportSelectedPlanMonth() {
     if (row < 0 || row >= m_store.count())
         return;
     if (std::optional<CsvSelection> selection = selectionOf(m_store.lines()[static_cast<std::size_t>(row)]))
-        exportRecordsCsv(m_store, m_dialogs, *selection);
+        exportRecordsCsv(m_store, m_dialogs, *selection, m_dataFiles);
 }
 
 void RecordsWindow::run(const std::function<void()>& step) {

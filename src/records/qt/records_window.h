@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
@@ -37,6 +38,8 @@ public:
     PictureButton* pictureButton(const QString& objectName) const;
 
     const RecordsRows& rows() const { return m_rows; }
+    // The program's data files, which an export never replaces.
+    void setDataFiles(std::vector<std::string> files) { m_dataFiles = std::move(files); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -69,6 +72,7 @@ private:
     RecordsRows m_rows;
     bool m_busy = false;
     std::vector<std::string> m_shown;  // the lines the list shows, in order
+    std::vector<std::string> m_dataFiles;
 
     QListWidget* m_list = nullptr;
     // Add row: duration, start time, date, plan.

@@ -307,6 +307,8 @@ void TrayMenu::openAboutBox() {
 }
 
 void TrayMenu::quit() {
+    if (m_mayQuit && !m_mayQuit())
+        return;
     writeExitState(m_state, m_actions.endedConnectionUnstored && m_actions.endedConnectionUnstored());
     m_icon->hide();
     if (m_actions.endProgram) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/ports.h"
 #include "plans/main_state.h"
@@ -52,7 +53,10 @@ public:
     // program it starts; the entry is disabled until they are known.
     void setAutostart(const std::string& entryPath, const std::string& program);
     void openAboutBox();
-    // Stores the exit state, removes the icon and ends the program.
+    // Asked before every exit; false keeps the program running.
+    void setQuitCheck(std::function<bool()> mayQuit) { m_mayQuit = std::move(mayQuit); }
+    // Unless the user keeps the program running: stores the exit state, removes the icon and ends the
+    // program.
     void quit();
 
     QMenu* menu() const { return m_menu; }
@@ -67,6 +71,7 @@ private:
 
     const MainState& m_state;
     Actions m_actions;
+    std::function<bool()> m_mayQuit;
     IconGuard m_guard;
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;

@@ -1,6 +1,5 @@
 #include "shell/qt/single_instance.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -44,10 +43,11 @@ bool waitFor(int fd, short events, int ms) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
+SingleInstance::SingleInstance(QObject* parent)
     : QObject(parent),
-      m_dataFolder(dataFolder),
-      m_lock(std::make_unique<QLockFile>(QDir(dataFolder).filePath(QStringLiteral("varlotte.lock")))) {
+      m_serverName(QDir(runtimeFolder()).filePath(QStringLiteral("varlotte-qyr"))),
+      m_lock(
+          std::make_unique<QLockFile>(QDir(runtimeFolder()).filePath(QStringLiteral("varlotte-qyr.lock")))) {
     // A copy killed outright leaves its lock behind; QLockFile sees that its process is gone.
     m_lock->setStaleLockTime(0);
 }
@@ -57,16 +57,11 @@ SingleInstance::~SingleInstance() {
         ::close(m_server);
 }
 
-// The socket lives in the user's runtime folder (XDG_RUNTIME_DIR, else a private folder of the user's
-// that Qt creates and checks), which the session empties: the files that killed copies leave there
-// do not pile up in the shared temporary folder. A stale one is taken over by the next start.
-QString SingleInstance::serverName(const QString& dataFolder) {
-    const QByteArray key = QDir(dataFolder).canonicalPath().toUtf8();
-    const QString name =
-        QStringLiteral("varlotte-qyr-") +
-        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+// The files that killed copies leave in the runtime folder do not pile up in the shared temporary
+// folder; a stale one is taken over by the next start.
+QString SingleInstance::runtimeFolder() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime).filePath(name);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
 bool SingleInstance::acquire(int waitMs) {
@@ -98,7 +93,7 @@ bool SingleInstance::takeOverUnreadableLock() {
 
 bool SingleInstance::askRunningCopyToShow() {
     sockaddr_un address;
-    if (!socketAddress(serverName(m_dataFolder), address))
+    if (!socketAddress(m_serverName, address))
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -118,7 +113,7 @@ bool SingleInstance::askRunningCopyToShow() {
 
 void SingleInstance::listen() {
     sockaddr_un address;
-    if (!socketAddress(serverName(m_dataFolder), address))
+    if (!socketAddress(m_serverName, address))
         return;
     m_server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_server < 0)

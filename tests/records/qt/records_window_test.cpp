@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,6 +307,18 @@ TEST_F(RecordsWindowTest, ExportsFromTheListsMenuAndItsShortcuts) {
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Impossible d'écrire le fichier « " + dialogs.saveAs + " ».");
+
+    // The data files are never the export's target, whatever the case of the name given.
+    window->setDataFiles({option, dir.file("tempo.ini")});
+    const std::string before = test::readFile(option);
+    dialogs.saveAs = dir.file("OPTION.ini");
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, "« " + dialogs.saveAs +
+                                         " » est un fichier de données du compteur : l'export ne le "
+                                         "remplace pas. Choisissez un autre fichier.");
+    EXPECT_EQ(test::readFile(option), before);
+    EXPECT_FALSE(std::filesystem::exists(dialogs.saveAs));
 }
 
 TEST_F(RecordsWindowTest, TakesTheSizeOfItsFace) {

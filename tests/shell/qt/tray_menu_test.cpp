@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "core/ini_store.h"
+#include "shell/exits.h"
 #include "shell/qt/about_window.h"
 #include "support/fakes.h"
 
@@ -36,6 +37,7 @@ protected:
     QWidget mainWindow;
     int shown = 0;
     int ended = 0;
+    test::FakeDialogs dialogs;
     std::unique_ptr<TrayMenu> tray;
 
     void SetUp() override {
@@ -48,6 +50,7 @@ protected:
                                                                    [this] { ++ended; },
                                                                    {},
                                                                    {}});
+        tray->setQuitCheck([this] { return confirmQuit(state, dialogs); });
     }
     QAction* entry(const char* name) { return tray->menu()->findChild<QAction*>(QString::fromUtf8(name)); }
 };
@@ -144,7 +147,18 @@ TEST_F(TrayMenuTest, QuitStoresTheExitStateRemovesTheIconAndEnds) {
     test::writeFile(state.cheminoption, "[Typeconex]\nForfait=Maison\nVersion=323\n");
     state.planName = "Soir d'été";
     state.etatconnexion = "2";
+    state.comptage = "1";
     tray->showIcon();
+    // A connection is being counted: "Non", the default, keeps the program and its files as they are.
+    dialogs.answers = {DialogAnswer::No};
+    entry("Quitter")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Une connexion est en cours de comptage : si vous quittez maintenant, elle ne sera pas "
+              "comptée. Voulez-vous vraiment quitter ?");
+    EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::YesNoDefaultNo);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "2");
     entry("Quitter")->trigger();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(tray->icon()->isVisible());
