@@ -32,21 +32,23 @@ void doubleClick(QListWidget* folders, const QString& text) {
     QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
 }
 
-// Goes to `path` as a user does: up the folder list to the root, another drive and back to "/" with
-// the keyboard on the drive list, then down the folder list one double click per folder.
-void walkTo(SkinChooser* chooser, const std::string& path) {
+// Goes from the folder `from` to `to` as a user does: up the folder list to the root, another drive
+// and back to "/" with the keyboard on the drive list, then down the folder list, one double click
+// per folder.
+void walk(SkinChooser* chooser, const std::string& from, const std::string& to) {
     auto* drives = chooser->findChild<QComboBox*>("Drive1");
     auto* folders = chooser->findChild<QListWidget*>("Dir1");
-    while (!folders->findItems("..", Qt::MatchExactly).isEmpty())
+    const std::filesystem::path above = std::filesystem::path(from).relative_path();
+    for (auto level = std::distance(above.begin(), above.end()); level > 0; --level)
         doubleClick(folders, "..");
-    EXPECT_EQ(folders->item(0)->text(), "▾ /");
+    ASSERT_EQ(folders->item(0)->text(), "▾ /");
     drives->setFocus();
     QTest::keyClick(drives, Qt::Key_Down);
     QTest::keyClick(drives, Qt::Key_Home);
     EXPECT_EQ(drives->currentText(), "/");
-    for (const auto& part : std::filesystem::path(path).relative_path())
+    for (const auto& part : std::filesystem::path(to).relative_path())
         doubleClick(folders, "  " + QString::fromStdString(part.string()));
-    EXPECT_EQ(folders->item(0)->toolTip().toStdString(), path);
+    EXPECT_EQ(folders->item(0)->toolTip().toStdString(), to);
 }
 
 TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
@@ -77,7 +79,7 @@ TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
     EXPECT_TRUE(launcher.programs().empty());
 
     chooser->show();
-    walkTo(chooser, skin.path());
+    walk(chooser, data.path(), skin.path());
     EXPECT_EQ(verdict->text(), "Valable: oui");
     ok->click();
     EXPECT_EQ(lireini("Typeconex", "Dossier", data.file("option.ini")), skin.path());
