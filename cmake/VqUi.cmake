@@ -24,4 +24,7 @@ target_link_libraries(Varlotte PRIVATE vq_ui)
 target_compile_definitions(Varlotte PRIVATE VQ_MODULE_DIR="${vq_module_dir_from_bin}")
 # The program runs its update helper from its own folder, and loads its printing module from there.
 add_dependencies(Varlotte mj vq_print)
+# The bundled skins beside the program of the build folder too, where the skin chooser looks for them.
+add_custom_target(vq_bundled_skins ALL COMMAND ${CMAKE_COMMAND} -E copy_directory
+                  ${CMAKE_SOURCE_DIR}/assets/skins ${CMAKE_BINARY_DIR}/skins)
 include(VqInstall)

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "shell/qt/process_launcher_qt.h"
 #include "shell/qt/single_instance.h"
 #include "shell/qt/update_check_qt.h"
+#include "shell/qt/web_site.h"
 #include "shell/tray_logic.h"
 #include "shell/update_addresses.h"
 #include "shell/updater.h"
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
     const vq::Engine* engineView = nullptr;  // set once the engine exists
     // The statistics window is made the first time it is opened, from the menu or the main window.
     std::unique_ptr<vq::StatisticsOpener> statistics;
+    vq::WebSiteOpener webSite(dialogs);
     vq::TrayMenu tray(state, {showMainWindow, vq::endProgramNow,
                               [&engineView] { return engineView && engineView->closedConnectionPending(); },
                               [&statistics] {
@@ -136,6 +139,7 @@ int main(int argc, char** argv) {
                                       statistics->open();
                               }});
     tray.setQuitCheck([&state, &dialogs] { return vq::confirmQuit(state, dialogs); });
+    tray.setWebSiteOpener([&webSite] { webSite.open(); });
     vq::QtUpdateCheck updateCheck({updater, state, dialogs, launcher, vq::endProgramNow});
     vq::Engine engine(state,
                       vq::Engine::Deps{clock, connectionSource, dialogs, records, &tray, &updateCheck, log},
@@ -197,17 +201,30 @@ int main(int argc, char** argv) {
     };
     QObject::connect(&mainWindow, &vq::MainWindow::skinRequested, &mainWindow, [&] {
         mainWindow.hide();
-        auto* chooser = new vq::SkinChooser(vq::SkinChooser::Deps{
-            optionPath,
-            programFolder.toStdString(),
-            QCoreApplication::applicationFilePath().toStdString(),
-            dialogs,
-            launcher,
-            // A new instance is running with the new skin: this one ends at once, without the steps
-            // of a normal exit.
-            vq::endProgramNow,
-            [&mainWindow] { mainWindow.show(); },
-        });
+        // Folders of skins: the data folder's, the installed ones, the program folder's (and the
+        // one an install under any prefix puts beside its bin/).
+        std::vector<std::string> skinHomes{dataFolder + "/skins"};
+        for (const QString& share : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+            skinHomes.push_back(QDir(share).filePath(QStringLiteral("varlotte-qyr/skins")).toStdString());
+        skinHomes.push_back(programFolder.toStdString() + "/skins");
+        skinHomes.push_back(
+            QDir::cleanPath(programFolder + QStringLiteral("/../share/varlotte-qyr/skins")).toStdString());
+        const std::optional<vq::ChooserStart> start =
+            vq::chooserStart(optionPath, dataFolder, programFolder.toStdString(), skinHomes);
+        auto* chooser = new vq::SkinChooser(
+            vq::SkinChooser::Deps{
+                optionPath,
+                programFolder.toStdString(),
+                QCoreApplication::applicationFilePath().toStdString(),
+                dialogs,
+                launcher,
+                // A new instance is running with the new skin: this one ends at once, without the steps
+                // of a normal exit.
+                vq::endProgramNow,
+                [&mainWindow] { mainWindow.show(); },
+            },
+            start ? QString::fromStdString(start->folder) : QString(),
+            start ? QString::fromStdString(start->picked) : QString());
         chooser->show();
     });
     // "A propos..." puts the main window away and opens the about box, whose "Q" brings it back.

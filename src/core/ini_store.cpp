@@ -471,6 +471,13 @@ std::vector<std::pair<std::string, std::string>> lireiniSectionWhole(std::string
     return s.readSection(section, true, path);
 }
 
+std::vector<std::string> lireiniKeys(std::string_view section, const std::string& path) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    std::shared_ptr<const ini::Document> doc = s.snapshot(path);
+    return doc ? doc->keyNames(ini::foldName(ini::trimBlanks(section))) : std::vector<std::string>{};
+}
+
 std::string lireiniKeySpelling(std::string_view section, std::string_view key, const std::string& path) {
     Store& s = store();
     std::shared_ptr<const ini::Document> doc;

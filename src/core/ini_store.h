@@ -40,6 +40,10 @@ std::string lireini(std::string_view section, std::string_view key, const std::s
 std::vector<std::pair<std::string, std::string>> lireiniSection(std::string_view section,
                                                                 const std::string& path);
 
+// Every key of `section` as the file spells it (the first line of a key that occurs twice), in the
+// file's order; empty for a missing file or section.
+std::vector<std::string> lireiniKeys(std::string_view section, const std::string& path);
+
 // `key` of `section` as the file spells it ("Maison" for a key "MAISON" finds, since names are
 // matched without regard to case); "" for a missing file, section or key.
 std::string lireiniKeySpelling(std::string_view section, std::string_view key, const std::string& path);

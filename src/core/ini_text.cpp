@@ -228,6 +228,25 @@ std::vector<std::pair<std::string, std::string>> Document::entries(const std::st
     return out;
 }
 
+std::vector<std::string> Document::keyNames(const std::string& foldedSection) const {
+    std::vector<std::string> out;
+    auto s = m_sections.find(foldedSection);
+    if (s == m_sections.end())
+        return out;
+    std::vector<const KeyLine*> lines;
+    lines.reserve(s->second.keys.size());
+    for (const auto& entry : s->second.keys)
+        lines.push_back(&entry.second);
+    std::sort(lines.begin(), lines.end(),
+              [](const KeyLine* a, const KeyLine* b) { return a->lineStart < b->lineStart; });
+    const std::string_view all = m_bytes;
+    for (const KeyLine* line : lines)
+        out.push_back(
+            decode(trimBlanks(beforeNul(all.substr(line->lineStart, line->equals - line->lineStart))),
+                   line->cp1252));
+    return out;
+}
+
 // A line ends at CR, LF or a run of them; blank lines hold nothing. Only the first occurrence of a
 // section, and of a key inside it, is indexed: later ones are kept in the file but never read.
 void Document::parse() {

@@ -50,6 +50,8 @@ public:
     // Every key of a section (folded) with its value as read; with `whole`, values are not cut.
     std::vector<std::pair<std::string, std::string>> entries(const std::string& foldedSection,
                                                              bool whole = false) const;
+    // Every key of a section as the file spells it (UTF-8), in the file's order.
+    std::vector<std::string> keyNames(const std::string& foldedSection) const;
 
     // True when the key exists and its line already says `value` exactly (writing it changes nothing).
     bool holds(const Write& w) const;

@@ -90,6 +90,10 @@ std::optional<AllowanceUse> allowanceUse(const MainState& state) {
     return AllowanceUse{*used, static_cast<std::int64_t>(hours) * 3600};
 }
 
+bool allowanceUsedUp(const std::optional<AllowanceUse>& use) {
+    return use && use->usedSeconds >= use->allowanceSeconds;
+}
+
 std::vector<AlertKind> dueAlerts(const AllowanceUse& use, bool projectedOverrun,
                                  const AlertSettings& settings, const SentAlerts& sent) {
     const auto reached = [&use](int percent) {

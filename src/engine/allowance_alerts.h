@@ -32,6 +32,8 @@ struct AllowanceUse {
     std::int64_t allowanceSeconds = 0;
 };
 std::optional<AllowanceUse> allowanceUse(const MainState& state);
+// Whether the month total has reached the allowance (never for a plan without one).
+bool allowanceUsedUp(const std::optional<AllowanceUse>& use);
 
 enum class AlertKind { First, Second, Projection };
 

@@ -203,9 +203,12 @@ void Engine::tell(Fault fault) {
 }
 
 std::string Engine::trayTipText() const {
-    // The notification area keeps 63 characters of a tip.
+    // The counters' line as the notification area of old kept it, 63 characters at most; below it
+    // what they are counted against: the plan and what it owes beyond its allowance.
     std::string tip = "TT: " + m_state.lcd1 + " | T: " + m_state.duree + " | TR: " + m_state.lcd2;
     tip.resize(utf8::firstBytes(tip, 63).size());
+    if (!m_state.planName.empty())
+        tip += "\n" + m_state.planName + " — hors forfait " + eurosText(numberOrZero(m_state.amountDue));
     return tip;
 }
 

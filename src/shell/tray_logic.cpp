@@ -42,12 +42,13 @@ bool listedInTaskList(bool trayAvailable) {
 }
 
 TrayState trayState(bool counting, const std::optional<AllowanceUse>& use, int nearlyPercent) {
+    // A used-up allowance stays in sight between connections too, until the month starts again.
+    if (allowanceUsedUp(use))
+        return TrayState::Exceeded;
     if (!counting)
         return TrayState::NotConnected;
     if (!use)
         return TrayState::Counting;
-    if (use->usedSeconds >= use->allowanceSeconds)
-        return TrayState::Exceeded;
     if (use->usedSeconds * 100 >= use->allowanceSeconds * nearlyPercent)
         return TrayState::NearlyUsed;
     return TrayState::Counting;

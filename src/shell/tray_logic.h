@@ -43,8 +43,9 @@ enum class ReduceAction { Hide, Minimize };
 ReduceAction reduceAction(bool trayAvailable);
 bool listedInTaskList(bool trayAvailable);
 
-// What the icon shows: nothing counted, or a connection counted with the allowance fine, nearly used
-// (at or above the first alert threshold) or used up. A plan without allowance is never short of it.
+// What the icon shows: the allowance used up, whether or not a connection is counted; else nothing
+// counted, or a connection counted with the allowance fine or nearly used (at or above the first
+// alert threshold). A plan without allowance is never short of it.
 enum class TrayState { NotConnected, Counting, NearlyUsed, Exceeded };
 TrayState trayState(bool counting, const std::optional<AllowanceUse>& use, int nearlyPercent);
 

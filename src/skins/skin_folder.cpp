@@ -103,6 +103,32 @@ std::vector<std::string> skinFolders(const std::string& optionIni, const std::st
     return {dataFolder};
 }
 
+std::optional<ChooserStart> chooserStart(const std::string& optionIni, const std::string& dataFolder,
+                                         const std::string& programFolder,
+                                         const std::vector<std::string>& skinHomes) {
+    std::error_code ec;
+    const std::vector<std::string> inUse = skinFolders(optionIni, dataFolder, programFolder);
+    if (!inUse.empty() && isCompleteSkin(inUse.front())) {
+        fs::path skin = fs::path(inUse.front()).lexically_normal();
+        if (!skin.has_filename())
+            skin = skin.parent_path();  // "a/b/" names "a/b"
+        if (skin.has_parent_path() && fs::is_directory(skin.parent_path(), ec))
+            return ChooserStart{skin.parent_path().string(), skin.string()};
+    }
+    for (const std::string& home : skinHomes) {
+        fs::directory_iterator it(home, ec);
+        if (ec)
+            continue;
+        for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec)
+                break;
+            if (it->is_directory(ec) && isCompleteSkin(it->path().string()))
+                return ChooserStart{home, ""};
+        }
+    }
+    return std::nullopt;
+}
+
 bool isCompleteSkin(const std::string& folder) {
     auto has = [&](const char* name) { return findSkinFile(folder, name).has_value(); };
     // Every file is looked at, as the chooser always does, even once the answer is known.

@@ -31,6 +31,18 @@ std::optional<std::string> findSkinFile(const std::vector<std::string>& folders,
 std::vector<std::string> skinFolders(const std::string& optionIni, const std::string& dataFolder,
                                      const std::string& programFolder);
 
+// Where the skin chooser opens: the folder that holds the skin in use, with that skin picked; else
+// the first of `skinHomes` (folders of skins: the data folder's, the installed ones, the program
+// folder's) that holds a complete skin; else nothing. The skin in use is the one stored in
+// `optionIni`, else the one skinFolders finds when it is complete.
+struct ChooserStart {
+    std::string folder;
+    std::string picked;  // a skin folder inside `folder`, or ""
+};
+std::optional<ChooserStart> chooserStart(const std::string& optionIni, const std::string& dataFolder,
+                                         const std::string& programFolder,
+                                         const std::vector<std::string>& skinHomes);
+
 // True when `folder` holds "fichier1.ini", "fichier2.ini" and each of image1, image2 and image3 as
 // ".gif" or ".bmp". Every file is tested; only existence counts.
 bool isCompleteSkin(const std::string& folder);

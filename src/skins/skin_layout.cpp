@@ -188,7 +188,7 @@ std::optional<std::uint32_t> parseLabelColor(std::string_view text) {
 
 std::vector<LayoutStep> readMainLayout(const LayoutSource& fichier1) {
     // Left, Top and colour for 14 labels, Top and Left for the rest.
-    constexpr std::size_t kMost = 14 * 3 + 6 + 2 * std::size(kMainCommands) + 2 * std::size(kMainFields);
+    constexpr std::size_t kMost = 14 * 3 + 7 + 2 * std::size(kMainCommands) + 2 * std::size(kMainFields);
     StepWriter out(SkinWindow::Main, fichier1, kMost);
     for (int i = 1; i <= 14; ++i) {
         const std::string key = "label1(" + std::to_string(i) + ")";
@@ -203,6 +203,8 @@ std::vector<LayoutStep> readMainLayout(const LayoutSource& fichier1) {
     out.position("left", "label6", "Label6");
     out.color("label4", "Label4");
     out.color("label6", "Label6");
+    // The bar's "label colour" is the one it takes once the allowance is used up.
+    out.color("progressbar1", "ProgressBar1");
     out.positions("top", kMainCommands);
     out.positions("left", kMainCommands);
     out.positions("top", kMainFields);

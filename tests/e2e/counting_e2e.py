@@ -31,6 +31,18 @@ def records(s):
     return lines, opt.get("nbdent", {}).get("n°", "")
 
 
+def one_connection(s, option, at_least):
+    """Starts the program on `option`, counts one connection on the home network for `at_least`
+    seconds, closes it and returns the records."""
+    s.write_option(option)
+    s.launch()
+    s.connect(name="Box")
+    s.counted_for(at_least)
+    s.disconnect()
+    wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
+    return records(s)[0]
+
+
 def ticked_on(s):
     """Connects and waits for the crash-state write of the new connection: the program has ticked
     since, so whatever its ticks before would have written is on disk."""
@@ -112,13 +124,7 @@ def scenario_price(s):
     option["Typeconex"] = {"Forfait": "Mobile", "Version": "0"}
     option["Forfaits"] = dict(MAISON["Forfaits"], Mobile="/1/0,5/0,25/0/0/00/00:00:00/00:00:00")
     option["Dernc Mobile"] = {"temps": "00:00:00", "avf": "00:00:00", "prix": "1,25", "forfaitdep": "1"}
-    s.write_option(option)
-    s.launch()
-    s.connect(name="Box")
-    s.counted_for(2)
-    s.disconnect()
-    wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
-    lines, _ = records(s)
+    lines = one_connection(s, option, 2)
     check(len(lines) == 1 and lines[0].endswith(SEP + "Mobile"), f"expected one Mobile record, found {lines}")
     check(seconds(lines[0].split(SEP)[0]) < 60, f"the connection lasted a minute or more: {lines}")
     mark = "." if s.locale.startswith("en_") else ","
@@ -234,13 +240,7 @@ def scenario_overrun(s):
     option = dict(MAISON)
     option["Forfaits"] = {"Maison": "/1/0,12/0,02/0/0/20/00:00:00/00:00:00"}
     option["Dernc Maison"] = {"temps": "19:59:00", "avf": "00:01:00", "prix": "0", "forfaitdep": "2"}
-    s.write_option(option)
-    s.launch()
-    s.connect(name="Box")
-    s.counted_for(63)
-    s.disconnect()
-    wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
-    lines, _ = records(s)
+    lines = one_connection(s, option, 63)
     check(len(lines) == 1, f"expected one record, found {lines}")
     length = seconds(lines[0].split(SEP)[0])
     check(63 <= length < 120, f"record length {lines[0]}")

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The program's windows on a desktop: usage desktop_e2e.py <program> <scenario>
 
-  status_notifier  a notification area of the D-Bus kind: a click on the icon, or its menu's "Ouvrir",
-                   brings back the main window that "Réduire" or the window manager put away; the about
-                   box and the skin chooser closed by the window manager bring the main window back; the
-                   menu's "Statistiques" opens the statistics; its start-at-login entry is ticked when the
-                   autostart entry exists and removes or writes it;
+  status_notifier  a notification area of the D-Bus kind: the icon's tip names the plan and what it
+                   owes, and its picture says that the allowance is used up while nothing is counted;
+                   a click on the icon, or its menu's "Ouvrir", brings back the main window that
+                   "Réduire" or the window manager put away; the about box and the skin chooser closed
+                   by the window manager bring the main window back; the menu's "Statistiques" opens
+                   the statistics; its start-at-login entry is ticked when the autostart entry exists
+                   and removes or writes it;
   buttons          the main window's buttons: F9 opens the statistics, "Modifier les connexions" the
                    records window, "Imprimer les connexions" saves the report where no printer is,
                    "Supprimer les connexions" deletes the plan's records; each "Quitter" ends the program
@@ -25,9 +27,35 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, DELETE_AT, MAISON, OPTIONS_AT,  # noqa: E402
+from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, DELETE_AT, OPTIONS_AT,  # noqa: E402
                      OPTIONS_QUIT_AT, PRINT_AT, QUIT_AT, RECORDS_AT, REDUCE_AT, SKIN_AT, Failure, Session, check,
                      clock_at, seconds, wait_for)
+
+
+# A month past its 20-hour allowance, with 2,36 € due beyond it.
+USED_UP = {
+    "Typeconex": {"Forfait": "Maison", "Version": "0"},
+    "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
+    "Dernc Maison": {"temps": "21:00:00", "avf": "00:00:00", "prix": "2.36", "forfaitdep": "2"},
+}
+
+
+def icon_badge(s):
+    """The colour in the badge of the icon's largest picture, as the notification area reads it."""
+    w, h, data = max(s.icon_property("IconPixmap"), key=lambda p: p[0])
+    at = 4 * ((h * 74 // 100) * w + w * 57 // 100)  # ARGB, in the badge beside its "!"
+    return tuple(int(b) for b in data[at + 1:at + 4])
+
+
+def said_at_a_glance(s):
+    """Not connected, the icon still says the allowance is used up (a red badge), and its tip says
+    what it counts: the counters, then the plan and the amount due."""
+    tip = str(s.icon_property("ToolTip")[2])
+    if tip != "TT: 21:00:00 | T: 00:00:00 | TR: 00:00:00\nMaison — hors forfait 2,36 €":
+        raise Failure(f"unexpected tip: {tip!r}")
+    red, green, blue = icon_badge(s)
+    if not (red > 180 and green < 80 and blue < 80):
+        raise Failure(f"the icon does not show the used-up allowance: badge {red, green, blue}")
 
 
 def shown_again(s, wid, after):
@@ -45,6 +73,7 @@ def closed_by_window_manager(s, pid, wid, button, width):
 
 
 def scenario_status_notifier(s, pid, wid):
+    said_at_a_glance(s)
     s.click(wid, REDUCE_AT)
     wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
     s.activate_icon()
@@ -232,7 +261,7 @@ def main():
             pid = session.launch(clock_at(MARCH_15_NOON))
         else:
             record = SEP.join(["00:42:00", "20:00:00", "01/12/2026", "Maison"])
-            session.write_option({**MAISON, "Enregistrement": {"1": record}, "nbdent": {"n°": "1"}})
+            session.write_option({**USED_UP, "Enregistrement": {"1": record}, "nbdent": {"n°": "1"}})
             pid = session.launch()
         wid = session.window(pid)
         if sys.argv[2] == "status_notifier":

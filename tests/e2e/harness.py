@@ -25,7 +25,7 @@ REDUCE_AT, QUIT_AT, OPTIONS_QUIT_AT = (400 - 14 - 2 * 26 - 6 + 13, 127), (400 - 
 # "Concepteur", "Quitter".
 MENU_ENTRIES = 6
 # Widths that tell the program's top-level windows apart.
-MAIN_WIDTH, ABOUT_WIDTH, CHOOSER_WIDTH = 400, 249, 128
+MAIN_WIDTH, ABOUT_WIDTH, CHOOSER_WIDTH = 400, 249, 320
 # The program's clock unless a scenario sets its own: 2026-12-10 14:00:00 UTC, a Thursday afternoon far
 # from midnight and from any plan's month start, so that a connection is never split in two by a new
 # day and no start-up asks about a new month.
@@ -286,36 +286,39 @@ class Session:
         finally:
             d.close()
 
+    def icon_item(self):
+        """The program's icon as registered with the D-Bus notification area."""
+        import dbus
+
+        calls = wait_for("the program's icon to register",
+                         lambda: self.watcher.GetMethodCalls("RegisterStatusNotifierItem"))
+        item = str(calls[-1][1][0])
+        name, path = item, "/StatusNotifierItem"
+        if item.startswith("/"):  # an object path on the caller's own connection
+            bus = dbus.Interface(self.session_bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                                 "org.freedesktop.DBus")
+            name = next(n for n in bus.ListNames()
+                        if n.startswith(":") and bus.GetConnectionUnixProcessID(n) == self.program.pid)
+            path = item
+        return self.session_bus.get_object(name, path)
+
+    def icon_property(self, name):
+        return self.icon_item().Get("org.kde.StatusNotifierItem", name,
+                                    dbus_interface="org.freedesktop.DBus.Properties")
+
     def activate_icon(self):
         """A click on the program's icon, as the D-Bus notification area reports it."""
         import dbus
 
-        calls = wait_for("the program's icon to register",
-                         lambda: self.watcher.GetMethodCalls("RegisterStatusNotifierItem"))
-        name, path = self._item(str(calls[-1][1][0]))
-        self.session_bus.get_object(name, path).Activate(dbus.Int32(0), dbus.Int32(0),
-                                                          dbus_interface="org.kde.StatusNotifierItem")
-
-    def _item(self, item):
-        """The bus name and object path of the icon the program registered as `item`."""
-        import dbus
-
-        if not item.startswith("/"):
-            return item, "/StatusNotifierItem"
-        # An object path on the caller's own connection.
-        bus = dbus.Interface(self.session_bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
-                             "org.freedesktop.DBus")
-        return next(n for n in bus.ListNames()
-                    if n.startswith(":") and bus.GetConnectionUnixProcessID(n) == self.program.pid), item
+        self.icon_item().Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface="org.kde.StatusNotifierItem")
 
     def menu_choose(self, entry):
         """Opens the icon's menu as the D-Bus notification area does on a right click, and clicks its
         entry number `entry` (from 1 to MENU_ENTRIES, one line each)."""
-        calls = wait_for("the program's icon to register",
-                         lambda: self.watcher.GetMethodCalls("RegisterStatusNotifierItem"))
-        name, path = self._item(str(calls[-1][1][0]))
+        item = self.icon_item()
         # Sent without waiting for the reply, which comes once the menu has closed.
-        subprocess.run(["dbus-send", f"--bus={self.session_address}", "--type=method_call", f"--dest={name}", path,
+        subprocess.run(["dbus-send", f"--bus={self.session_address}", "--type=method_call",
+                        f"--dest={item.requested_bus_name}", item.object_path,
                         "org.kde.StatusNotifierItem.ContextMenu", "int32:0", "int32:0"], check=True, timeout=10)
 
         def popup():

@@ -360,7 +360,7 @@ TEST_F(TickTest, ConnectionNameSelectsItsPlan) {
     EXPECT_EQ(tmp("tempstotal"), "02:00:30");
     EXPECT_EQ(opt("Typeconex", "Forfait"), "Mobile");
     ASSERT_FALSE(tray.tips.empty());
-    EXPECT_EQ(tray.tips.back(), "TT: 02:00:29 | T: 00:00:29 | TR: 07:59:31");
+    EXPECT_EQ(tray.tips.back(), "TT: 02:00:29 | T: 00:00:29 | TR: 07:59:31\nMobile — hors forfait 0 €");
     EXPECT_EQ(state.amountDue, "0");
     source.connected = false;
     run(1);

@@ -26,6 +26,7 @@ TEST(TrayState, FollowsTheCountingAndTheAllowanceAndChangesTheIconOnlyWhenItChan
     EXPECT_EQ(trayState(true, nearly, 80), TrayState::NearlyUsed);
     EXPECT_EQ(trayState(true, nearly, 90), TrayState::Counting);
     EXPECT_EQ(trayState(true, AllowanceUse{36000, 36000}, 80), TrayState::Exceeded);
+    EXPECT_EQ(trayState(false, AllowanceUse{36001, 36000}, 80), TrayState::Exceeded);  // stays in sight
 
     TrayIconState icon;
     EXPECT_TRUE(icon.change(TrayState::NotConnected));  // the first state is always drawn

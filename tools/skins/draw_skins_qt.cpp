@@ -160,8 +160,9 @@ void drawButtons(const QString& dir, const Tile& normal, const Tile& quit, const
     save(button(s, s, normal, "print"), dir + "/image13.png");
     save(button(s, s, normal, "delete"), dir + "/image14.png");
     save(button(s, s, normal, "records"), dir + "/image15.png");
-    save(button(s, s, quit, "quit"), dir + "/image16.png");
-    save(button(s, s, quit, "quit"), dir + "/image17.png");
+    // The program's exits wear the power symbol: a cross reads as "close this window".
+    save(button(s, s, quit, "power"), dir + "/image16.png");
+    save(button(s, s, quit, "power"), dir + "/image17.png");
     save(button(38, 26, records, "OK"), dir + "/image18.png");
     save(button(20, 20, quit, "quit"), dir + "/image19.png");
     save(button(70, 26, records, "Modifier"), dir + "/image20.png");

@@ -12,8 +12,10 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "engine/allowance_alerts.h"
 #include "plans/day_progress.h"
 #include "plans/key_filters.h"
+#include "plans/plan_list.h"
 #include "plans/qt/key_press_filter.h"
 #include "records/record_store.h"
 #include "skins/qt/glyphs.h"
@@ -34,6 +36,7 @@ const QColor kFaceBottom(22, 34, 56);
 const QColor kPanel(232, 236, 242);
 const QColor kCaptionOnFace(205, 218, 238);
 const QColor kCaptionOnPanel(30, 40, 60);
+const QColor kOverrun(215, 30, 30);  // the bar once the allowance is used up, unless a skin says
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -168,6 +171,7 @@ void MainWindow::buildCounters() {
     m_allowanceBar = new QProgressBar(this);
     m_allowanceBar->setObjectName(QStringLiteral("ProgressBar1"));
     m_allowanceBar->setTextVisible(false);
+    setTextColor(m_allowanceBar, kOverrun);
     m_allowanceBar->setGeometry(14, 102, 372, 8);
 }
 
@@ -264,11 +268,11 @@ void MainWindow::buildButtons() {
     PictureButton* reduce = button(QStringLiteral("Command2"), QStringLiteral("Réduire"), "reduce",
                                    kWidth - 14 - 2 * kButtonSize - 6, y);
     PictureButton* quit1 =
-        button(QStringLiteral("Command1"), QStringLiteral("Quitter"), "quit", kWidth - 14 - kButtonSize, y);
+        button(QStringLiteral("Command1"), QStringLiteral("Quitter"), "power", kWidth - 14 - kButtonSize, y);
     PictureButton* save = button(QStringLiteral("Command5"), QStringLiteral("Enregistrer ce forfait"), "save",
                                  kWidth - 14 - 2 * kButtonSize - 6, 288);
-    PictureButton* quit2 =
-        button(QStringLiteral("Command4"), QStringLiteral("Quitter"), "quit", kWidth - 14 - kButtonSize, 288);
+    PictureButton* quit2 = button(QStringLiteral("Command4"), QStringLiteral("Quitter"), "power",
+                                  kWidth - 14 - kButtonSize, 288);
 
     // Invisible holders of the Options button's two pictures: compact view, options view.
     m_compactPictureHolder = button(QStringLiteral("Command15"), QString(), "down", 0, 0);
@@ -337,17 +341,18 @@ void MainWindow::refresh() {
     m_refreshing = true;
     const MainState& s = m_state;
 
-    // The plan box list changes only when the profiles do, so that an open list is left alone.
-    QStringList profiles;
-    for (const std::string& p : s.profiles)
-        profiles << qs(p);
+    // The plan box list changes only when the profiles or the saved plans do, so that an open list
+    // is left alone.
+    QStringList names;
+    for (const std::string& p : planBoxList(s.profiles, savedPlanNames(s.cheminoption)))
+        names << qs(p);
     QStringList shown;
     for (int i = 0; i < m_planBox->count(); ++i)
         shown << m_planBox->itemText(i);
-    if (shown != profiles) {
+    if (shown != names) {
         const QString text = m_planBox->currentText();
         m_planBox->clear();
-        m_planBox->addItems(profiles);
+        m_planBox->addItems(names);
         m_planBox->setEditText(text);
     }
     if (m_planBox->currentText() != qs(s.planName))
@@ -358,8 +363,17 @@ void MainWindow::refresh() {
     setTextIfChanged(m_connectionLength, s.duree);
     setTextIfChanged(m_connectionLengthCopy, s.label1_0);
     setTextIfChanged(m_connectionState, s.connectionText);
+    // A used-up allowance shows as a full bar in the warning colour (the bar's own text colour, which
+    // a skin may set), whatever the hours of the month total.
+    const bool usedUp = allowanceUsedUp(allowanceUse(s));
     m_allowanceBar->setMaximum(static_cast<int>(s.progressMax));
-    m_allowanceBar->setValue(static_cast<int>(s.progressValue));
+    m_allowanceBar->setValue(usedUp ? m_allowanceBar->maximum() : static_cast<int>(s.progressValue));
+    QPalette bar = m_allowanceBar->palette();
+    const QColor chunk = usedUp ? bar.color(QPalette::WindowText) : palette().color(QPalette::Highlight);
+    if (bar.color(QPalette::Highlight) != chunk) {
+        bar.setColor(QPalette::Highlight, chunk);
+        m_allowanceBar->setPalette(bar);
+    }
 
     setTextIfChanged(m_allowanceTyped, s.temps2);
     setTextIfChanged(m_allowanceSaved, s.temps);

@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "records/csv_export.h"
+#include "records/record_order.h"
 #include "skins/qt/face.h"
 #include "skins/qt/picture_button.h"
 #include "skins/qt/window_chrome.h"
@@ -128,6 +130,14 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
         a->setShortcutVisibleInContextMenu(true);
         m_list->addAction(a);
     }
+    auto* separator = new QAction(m_list);
+    separator->setSeparator(true);
+    m_list->addAction(separator);
+    m_dateOrderAction = new QAction(QStringLiteral("Classer par date (la plus récente en bas)"), m_list);
+    m_dateOrderAction->setObjectName(QStringLiteral("dateOrder"));
+    m_dateOrderAction->setCheckable(true);
+    m_list->addAction(m_dateOrderAction);
+    connect(m_dateOrderAction, &QAction::toggled, this, &RecordsWindow::showInDateOrder);
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(exportAll, &QAction::triggered, this, &RecordsWindow::exportAll);
     connect(m_exportPlanMonth, &QAction::triggered, this, &RecordsWindow::exportSelectedPlanMonth);
@@ -177,7 +187,33 @@ void RecordsWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RecordsWindow::selectRecord(int row) {
-    run([&] { m_editor.select(m_rows, row); });
+    run([&] { m_editor.select(m_rows, recordAt(row)); });
+}
+
+void RecordsWindow::showInDateOrder(bool on) {
+    if (on == m_dateOrder)
+        return;
+    m_dateOrder = on;
+    if (m_dateOrderAction->isChecked() != on)
+        m_dateOrderAction->setChecked(on);
+    // The same record stays selected, on its new row.
+    m_busy = true;
+    syncList();
+    m_busy = false;
+    showRows();
+}
+
+int RecordsWindow::recordAt(int row) const {
+    return row >= 0 && row < static_cast<int>(m_order.size())
+               ? static_cast<int>(m_order[static_cast<std::size_t>(row)])
+               : -1;
+}
+
+int RecordsWindow::rowOf(int record) const {
+    if (record < 0)
+        return -1;
+    const auto at = std::find(m_order.begin(), m_order.end(), static_cast<std::size_t>(record));
+    return at == m_order.end() ? -1 : static_cast<int>(at - m_order.begin());
 }
 
 void RecordsWindow::openAddRow() {
@@ -211,7 +247,7 @@ void RecordsWindow::exportAll() {
 }
 
 void RecordsWindow::exportSelectedPlanMonth() {
-    const int row = m_list->currentRow();
+    const int row = recordAt(m_list->currentRow());
     if (row < 0 || row >= m_store.count())
         return;
     if (std::optional<CsvSelection> selection = selectionOf(m_store.lines()[static_cast<std::size_t>(row)]))
@@ -238,7 +274,7 @@ void RecordsWindow::readRows() {
     m_rows.editStartTime = m_editStartTime->text().toStdString();
     m_rows.editDate = m_editDate->text().toStdString();
     m_rows.editPlan = m_editPlan->text().toStdString();
-    m_rows.selected = m_list->currentRow();
+    m_rows.selected = recordAt(m_list->currentRow());
 }
 
 void RecordsWindow::showRows() {
@@ -257,14 +293,25 @@ void RecordsWindow::showRows() {
     m_confirmAdd->setEnabled(m_rows.addConfirmEnabled);
     m_confirmEdit->setEnabled(m_rows.editConfirmEnabled);
     m_exportPlanMonth->setEnabled(m_rows.selected >= 0);
-    if (m_list->currentRow() != m_rows.selected) {
+    if (m_list->currentRow() != rowOf(m_rows.selected)) {
         const QSignalBlocker block(m_list);
-        m_list->setCurrentRow(m_rows.selected);
+        m_list->setCurrentRow(rowOf(m_rows.selected));
     }
 }
 
 void RecordsWindow::syncList() {
-    const std::vector<std::string>& lines = m_store.lines();
+    const std::vector<std::string>& stored = m_store.lines();
+    std::vector<std::string> ordered;
+    if (m_dateOrder) {
+        m_order = dateOrder(stored);
+        ordered.reserve(stored.size());
+        for (std::size_t i : m_order)
+            ordered.push_back(stored[i]);
+    } else {
+        m_order.resize(stored.size());
+        std::iota(m_order.begin(), m_order.end(), std::size_t{0});
+    }
+    const std::vector<std::string>& lines = m_dateOrder ? ordered : stored;
     const int before = m_list->currentRow();
     const std::string selectedLine = before >= 0 && before < static_cast<int>(m_shown.size())
                                          ? m_shown[static_cast<std::size_t>(before)]
@@ -317,7 +364,7 @@ void RecordsWindow::syncList() {
     if (after != before || nowSelected != selectedLine) {
         m_busy = true;
         readRows();
-        m_editor.select(m_rows, after);
+        m_editor.select(m_rows, recordAt(after));
         m_busy = false;
         showRows();
     }

@@ -2,7 +2,8 @@
 // The records window "Form2" ("Modification"): the connection records as a list, an add row and an
 // edit row, and the picture buttons that open, confirm and remove. A frameless window laid out by
 // coordinates, so that a skin can move its controls; it is created once and only hidden afterwards.
-// The list's context menu and two shortcuts export the records to CSV (no button: skins stay valid).
+// The list's context menu and two shortcuts export the records to CSV (no button: skins stay valid);
+// the menu also shows the list in date order, newest last, instead of the stored order.
 
 #include <QPixmap>
 #include <QWidget>
@@ -40,6 +41,8 @@ public:
     const RecordsRows& rows() const { return m_rows; }
     // The program's data files, which an export never replaces.
     void setDataFiles(std::vector<std::string> files) { m_dataFiles = std::move(files); }
+    // Shows the list in date order (true) or in the stored order; the records stay as stored.
+    void showInDateOrder(bool on);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -63,6 +66,9 @@ private:
     void showRows();
     // Brings the list up to the store's lines, touching only the items that changed.
     void syncList();
+    // The record (its position in the store) shown on a row of the list, and back; -1 for none.
+    int recordAt(int row) const;
+    int rowOf(int record) const;
 
     RecordStore& m_store;
     RecordEditor& m_editor;
@@ -73,6 +79,8 @@ private:
     bool m_busy = false;
     std::vector<std::string> m_shown;  // the lines the list shows, in order
     std::vector<std::string> m_dataFiles;
+    bool m_dateOrder = false;
+    std::vector<std::size_t> m_order;  // the record shown on each row
 
     QListWidget* m_list = nullptr;
     // Add row: duration, start time, date, plan.
@@ -92,6 +100,7 @@ private:
     PictureButton* m_remove = nullptr;
     PictureButton* m_exit = nullptr;
     QAction* m_exportPlanMonth = nullptr;
+    QAction* m_dateOrderAction = nullptr;
 };
 
 }  // namespace vq

@@ -1,6 +1,7 @@
 #include "shell/qt/about_window.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -42,9 +43,10 @@ QLabel* addLabel(QWidget* box, const char* name, const QString& text, int left, 
 
 }  // namespace
 
-AboutBox::AboutBox(std::function<void()> showMainWindow, QWidget* parent)
+AboutBox::AboutBox(std::function<void()> showMainWindow, std::function<void()> openWebSite, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      m_showMainWindow(std::move(showMainWindow)) {
+      m_showMainWindow(std::move(showMainWindow)),
+      m_openWebSite(std::move(openWebSite)) {
     setObjectName(QStringLiteral("Créateur"));
     setWindowTitle(QStringLiteral("Concepteur"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,7 +73,19 @@ AboutBox::AboutBox(std::function<void()> showMainWindow, QWidget* parent)
     addLabel(this, "Label2", QStringLiteral("Créé par Ondine Marsac"), 600, 600);
     addLabel(this, "Label6", QString::fromUtf8(kAuthorMail), 600, 840);
     addLabel(this, "Label1", QStringLiteral("Aide, skins et info sur :"), 360, 1080);
-    addLabel(this, "Label5", QString::fromUtf8(kWebSiteShown), 1080, 1320);
+    m_site = addLabel(this, "Label5", QString::fromUtf8(kWebSiteShown), 1080, 1320);
+    if (m_openWebSite) {
+        m_site->setCursor(Qt::PointingHandCursor);
+        m_site->installEventFilter(this);
+    }
+}
+
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_site && event->type() == QEvent::MouseButtonRelease) {
+        m_openWebSite();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AboutBox::closeEvent(QCloseEvent* event) {

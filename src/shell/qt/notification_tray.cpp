@@ -294,12 +294,15 @@ void TrayMenu::onIconEvent(IconEvent event) {
 }
 
 void TrayMenu::openWebSite() {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(kWebSite)));
+    if (m_openWebSite)
+        m_openWebSite();
+    else
+        QDesktopServices::openUrl(QUrl(QString::fromUtf8(kWebSite)));
 }
 
 void TrayMenu::openAboutBox() {
     if (!m_about) {
-        m_about = new AboutBox(m_actions.showMainWindow);
+        m_about = new AboutBox(m_actions.showMainWindow, [this] { openWebSite(); });
     }
     m_about->show();
     m_about->raise();

@@ -55,6 +55,9 @@ public:
     void openAboutBox();
     // Asked before every exit; false keeps the program running.
     void setQuitCheck(std::function<bool()> mayQuit) { m_mayQuit = std::move(mayQuit); }
+    // Opens the web site for "Aide" and the about box's address, and says when it cannot (without
+    // it, the address is handed to the desktop and any failure goes unseen).
+    void setWebSiteOpener(std::function<void()> open) { m_openWebSite = std::move(open); }
     // Unless the user keeps the program running: stores the exit state, removes the icon and ends the
     // program.
     void quit();
@@ -82,6 +85,7 @@ private:
     QString m_pictureFolder;
     TrayIconState m_shownState;
     QPointer<AboutBox> m_about;
+    std::function<void()> m_openWebSite;
 };
 
 }  // namespace vq

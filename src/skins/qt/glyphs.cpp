@@ -24,6 +24,10 @@ void drawGlyph(QPainter& p, const QString& glyph, const QRectF& box, const QColo
     } else if (glyph == QLatin1String("quit")) {
         p.drawLine(r.topLeft() + QPointF(1, 1), r.bottomRight() - QPointF(1, 1));
         p.drawLine(r.topRight() + QPointF(-1, 1), r.bottomLeft() + QPointF(1, -1));
+    } else if (glyph == QLatin1String("power")) {
+        // The power symbol: a ring open at the top, a stroke through the opening.
+        p.drawArc(r.adjusted(0, 1, 0, 1), 60 * 16, -300 * 16);
+        p.drawLine(QPointF(c.x(), r.top() - 1), QPointF(c.x(), c.y()));
     } else if (glyph == QLatin1String("save")) {
         p.drawRoundedRect(r, 1.5, 1.5);
         p.drawPolyline(QPolygonF{QPointF(r.left() + 3, r.top()), QPointF(r.left() + 3, r.top() + 4),

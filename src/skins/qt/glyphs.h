@@ -9,8 +9,8 @@
 
 namespace vq {
 
-// Draws `glyph` ("down", "up", "reduce", "quit", "save", "delete", "print", "records", "skin"; any
-// other text is written as it stands) centred in `box`, in `ink`.
+// Draws `glyph` ("down", "up", "reduce", "quit" (a cross), "power", "save", "delete", "print", "records",
+// "skin"; any other text is written as it stands) centred in `box`, in `ink`.
 void drawGlyph(QPainter& p, const QString& glyph, const QRectF& box, const QColor& ink);
 
 }  // namespace vq

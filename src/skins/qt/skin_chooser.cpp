@@ -9,21 +9,24 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStorageInfo>
 
 namespace vq {
 
 namespace {
 
-constexpr int kWidth = 128;
-constexpr int kHeight = 202;
+// Wide enough for a folder's name, tall enough for a dozen of them.
+constexpr int kWidth = 320;
+constexpr int kHeight = 346;
+constexpr int kListHeight = 238;
 const QString kParent = QStringLiteral("..");
 
 enum ItemRole { PathRole = Qt::UserRole + 1 };
 
 }  // namespace
 
-SkinChooser::SkinChooser(Deps deps, const QString& startFolder, QWidget* parent)
+SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& picked, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_deps(std::move(deps)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Skins"));
@@ -36,22 +39,23 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, QWidget* parent)
 
     m_folders = new QListWidget(this);
     m_folders->setObjectName(QStringLiteral("Dir1"));
-    m_folders->setGeometry(4, 32, kWidth - 8, 94);
+    m_folders->setGeometry(4, 32, kWidth - 8, kListHeight);
 
+    const int below = 32 + kListHeight;
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setObjectName(QStringLiteral("Command1"));
-    m_ok->setGeometry(4, 130, kWidth - 8, 22);
+    m_ok->setGeometry(4, below + 4, kWidth - 8, 22);
 
     m_verdict = new QLineEdit(QString::fromUtf8(kSkinInvalid), this);
     m_verdict->setObjectName(QStringLiteral("Text2"));
     m_verdict->setReadOnly(true);
     m_verdict->setAlignment(Qt::AlignCenter);
     m_verdict->setFocusPolicy(Qt::NoFocus);
-    m_verdict->setGeometry(4, 155, kWidth - 8, 20);
+    m_verdict->setGeometry(4, below + 29, kWidth - 8, 20);
 
     m_quit = new QPushButton(QStringLiteral("Sortir"), this);
     m_quit->setObjectName(QStringLiteral("Command2"));
-    m_quit->setGeometry(4, 177, kWidth - 8, 22);
+    m_quit->setGeometry(4, below + 51, kWidth - 8, 22);
 
     // The candidate folder as text, kept out of sight below the window's visible part.
     m_path = new QLineEdit(this);
@@ -66,11 +70,15 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, QWidget* parent)
     m_folder = start;
     fillDrives();
     openFolder(start);
-    // Nothing is tested before the user changes folder.
+    // Nothing is tested before the user changes folder, unless a skin is picked from the start.
     m_path->clear();
     m_verdict->setText(QString::fromUtf8(kSkinInvalid));
+    pick(picked);
 
     connect(m_drives, &QComboBox::activated, this, &SkinChooser::driveChosen);
+    // One click on a folder tells whether it is a skin; a double click opens it.
+    connect(m_folders, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* item) { entryPicked(item); });
     connect(m_folders, &QListWidget::itemActivated, this, &SkinChooser::entryActivated);
     connect(m_ok, &QPushButton::clicked, this, &SkinChooser::accept);
     connect(m_quit, &QPushButton::clicked, this, &SkinChooser::leave);
@@ -124,6 +132,7 @@ void SkinChooser::openFolder(const QString& path) {
         return;
     }
     m_folder = QDir::cleanPath(path);
+    const QSignalBlocker quiet(m_folders);
     m_folders->clear();
     auto* here =
         new QListWidgetItem(QStringLiteral("▾ ") + (dir.isRoot() ? m_folder : dir.dirName()), m_folders);
@@ -145,6 +154,27 @@ void SkinChooser::openFolder(const QString& path) {
     }
     m_path->setText(m_folder);
     m_verdict->setText(QString::fromStdString(skinVerdict(m_folder.toStdString())));
+}
+
+void SkinChooser::pick(const QString& path) {
+    if (path.isEmpty())
+        return;
+    const QString wanted = QDir::cleanPath(path);
+    for (int i = 0; i < m_folders->count(); ++i) {
+        if (QDir::cleanPath(m_folders->item(i)->data(PathRole).toString()) == wanted) {
+            m_folders->setCurrentRow(i);
+            entryPicked(m_folders->item(i));
+            return;
+        }
+    }
+}
+
+void SkinChooser::entryPicked(QListWidgetItem* item) {
+    // The parent entry and the heading stand for the folder shown.
+    const QString target = item && item->text() != kParent ? item->data(PathRole).toString() : QString();
+    const QString candidate = target.isEmpty() ? m_folder : target;
+    m_path->setText(candidate);
+    m_verdict->setText(QString::fromStdString(skinVerdict(candidate.toStdString())));
 }
 
 void SkinChooser::entryActivated(QListWidgetItem* item) {

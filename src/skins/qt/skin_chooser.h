@@ -1,5 +1,6 @@
 #pragma once
-// The skin chooser ("Form3"): browse to a folder, see whether it holds a complete skin, and on "Ok"
+// The skin chooser ("Form3"): browse to a folder, see whether it (or the folder clicked in its list)
+// holds a complete skin, and on "Ok"
 // store it and start the program anew with it; "Sortir", like closing it from the window manager, goes
 // back to the main window.
 
@@ -29,8 +30,10 @@ public:
         std::function<void()> endNow;      // ends the process at once after a restart
         std::function<void()> backToMain;  // shows the main window again once the chooser closes
     };
-    // The lists open on `startFolder` (the current folder when empty).
-    explicit SkinChooser(Deps deps, const QString& startFolder = {}, QWidget* parent = nullptr);
+    // The lists open on `startFolder` (the current folder when empty), with its folder `picked`
+    // chosen and tested when given.
+    explicit SkinChooser(Deps deps, const QString& startFolder = {}, const QString& picked = {},
+                         QWidget* parent = nullptr);
 
     // The folder the lists show; setting it is what opening a folder in the list does.
     QString folder() const { return m_folder; }
@@ -45,6 +48,8 @@ protected:
 private:
     void fillDrives();
     void driveChosen(int index);
+    void pick(const QString& path);
+    void entryPicked(QListWidgetItem* item);
     void entryActivated(QListWidgetItem* item);
 
     Deps m_deps;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
@@ -218,6 +219,37 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     EXPECT_EQ(state.planName, planBox->currentText().toStdString());
     EXPECT_EQ(state.planName, "Bureau");
     EXPECT_EQ(child<QLabel>("LCD2")->text(), "");
+
+    // The list offers the saved plans after the profiles, alphabetically, each name once; picking
+    // one loads it.
+    ASSERT_TRUE(ecrireini("Forfaits", "maison", "/1/0/0/0/0/10/00:00:00/00:00:00", dir.file("option.ini")));
+    ASSERT_TRUE(ecrireini("Forfaits", "Appart", "/1/0/0/0/0/30/00:00:00/00:00:00", dir.file("option.ini")));
+    ASSERT_TRUE(ecrireini("Dernc Appart", "avf", "29:00:00", dir.file("option.ini")));
+    window.refresh();
+    QStringList names;
+    for (int i = 0; i < planBox->count(); ++i)
+        names << planBox->itemText(i);
+    EXPECT_EQ(names, QStringList({"Maison", "Bureau", "Appart", "Soir"}));
+    planBox->setCurrentIndex(2);
+    emit planBox->activated(2);
+    EXPECT_EQ(state.planName, "Appart");
+    EXPECT_EQ(hours->text(), "30");
+    EXPECT_EQ(child<QLabel>("LCD2")->text(), "29:00:00");
+
+    // A used-up allowance fills the bar in the warning colour, connected or not, until the month
+    // total is below the allowance again.
+    auto* bar = child<QProgressBar>("ProgressBar1");
+    const QColor normal = bar->palette().color(QPalette::Highlight);
+    state.lcd1 = "31:00:00";
+    state.progressMax = 30;
+    window.refresh();
+    EXPECT_EQ(bar->value(), 30);
+    EXPECT_EQ(bar->palette().color(QPalette::Highlight), QColor(215, 30, 30));
+    state.lcd1 = "00:00:00";
+    state.progressValue = 0;
+    window.refresh();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->palette().color(QPalette::Highlight), normal);
 }
 
 // Pages written to a PDF file: 100 records give three pages.

@@ -286,7 +286,8 @@ TEST_F(RecordsWindowTest, ExportsFromTheListsMenuAndItsShortcuts) {
     for (QAction* a : list()->actions())
         entries << a->text();
     EXPECT_EQ(list()->contextMenuPolicy(), Qt::ActionsContextMenu);
-    EXPECT_EQ(entries, QStringList({"Exporter en CSV…", "Exporter ce forfait et ce mois en CSV…"}));
+    EXPECT_EQ(entries, QStringList({"Exporter en CSV…", "Exporter ce forfait et ce mois en CSV…", "",
+                                    "Classer par date (la plus récente en bas)"}));
 
     dialogs.saveAs = dir.file("toutes.csv");
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
@@ -319,6 +320,25 @@ TEST_F(RecordsWindowTest, ExportsFromTheListsMenuAndItsShortcuts) {
                                          "remplace pas. Choisissez un autre fichier.");
     EXPECT_EQ(test::readFile(option), before);
     EXPECT_FALSE(std::filesystem::exists(dialogs.saveAs));
+    // In date order the selected record moves to its row, newest last; the store keeps its order and
+    // an edit made on the new row changes that very record.
+    const std::vector<std::string> stored = store.lines();
+    list()->actions()[3]->trigger();
+    ASSERT_EQ(list()->count(), 3);
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(list()->item(0)->text().toStdString(), stored[2]);
+    EXPECT_EQ(list()->item(2)->text().toStdString(), stored[1]);
+    EXPECT_EQ(store.lines(), stored);
+    click("Command4");
+    type("Text3", "00:25:00");
+    click("Command5");
+    EXPECT_EQ(store.lines()[2], makeRecordLine("00:25:00", "08:00:00", "30/11/2026", "Maison"));
+    EXPECT_EQ(list()->item(0)->text().toStdString(), store.lines()[2]);
+    clickRecord(2);
+    EXPECT_EQ(text("Text3"), "00:30:00");
+    list()->actions()[3]->trigger();  // back to the stored order, on the same record
+    EXPECT_EQ(list()->currentRow(), 1);
+    EXPECT_EQ(list()->item(2)->text().toStdString(), store.lines()[2]);
 }
 
 TEST_F(RecordsWindowTest, TakesTheSizeOfItsFace) {

@@ -11,12 +11,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 #include "core/ini_store.h"
 #include "shell/exits.h"
 #include "shell/qt/about_window.h"
+#include "shell/qt/web_site.h"
 #include "support/fakes.h"
 
 namespace vq {
@@ -119,6 +121,28 @@ TEST_F(TrayMenuTest, TipFollowsTheEngineAndHelpOpensTheWebSite) {
     entry("Aide")->trigger();
     QDesktopServices::unsetUrlHandler("http");
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("http://www.varlotte-qyr.fr")});
+
+    // Where no browser takes the address, the desktop's opener fails after it has started: the
+    // user is told, from "Aide" as from the address in the about box.
+    const std::string opener = dir.file("xdg-open");
+    test::writeFile(opener, "#!/bin/sh\necho \"$1\" >> \"$0.log\"\nexit 3\n");
+    QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(dir.path()) + ":" + path);
+    test::FakeDialogs dialogs;
+    WebSiteOpener site(dialogs);
+    tray->setWebSiteOpener([&site] { site.open(); });
+    entry("Aide")->trigger();
+    QTRY_COMPARE(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Aide");
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Le site n'a pas pu être ouvert : aucun navigateur web ne l'a pris en charge. Son adresse : "
+              "www.varlotte-qyr.fr");
+    entry("concepteur")->trigger();
+    QTest::mouseClick(tray->aboutBox()->findChild<QLabel*>("Label5"), Qt::LeftButton);
+    QTRY_COMPARE(dialogs.shown.size(), 2u);
+    qputenv("PATH", path);
+    EXPECT_EQ(test::readFile(opener + ".log"), "http://www.varlotte-qyr.fr\nhttp://www.varlotte-qyr.fr\n");
 }
 
 TEST_F(TrayMenuTest, AboutBoxLeavesTheMainWindowAloneUntilItsButtonIsPressed) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <filesystem>
 
 #include "core/ini_store.h"
 #include "support/fakes.h"
@@ -90,6 +91,52 @@ TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
     EXPECT_EQ(backToMain, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST(SkinChooser, OpensWhereTheSkinsAreAndTellsAFolderFromOneClick) {
+    TempDir data, home;
+    std::filesystem::create_directories(home.file("skins/classique"));
+    std::filesystem::create_directories(home.file("skins/vide"));
+    for (const char* f : {"fichier1.ini", "fichier2.ini", "image1.bmp", "image2.bmp", "image3.bmp"})
+        writeFile(home.file(std::string("skins/classique/") + f), "x");
+    writeFile(home.file("skins/vide/fichier1.ini"), "x");
+    const std::vector<std::string> homes{data.file("skins"), home.file("skins")};
+    // No skin chosen yet: the first folder that holds a complete skin, nothing picked.
+    auto start = chooserStart(data.file("option.ini"), data.path(), data.path(), homes);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->folder, home.file("skins"));
+    EXPECT_EQ(start->picked, "");
+    EXPECT_FALSE(chooserStart(data.file("option.ini"), data.path(), data.path(), {data.file("skins")}));
+    // The skin in use: its own folder, picked.
+    writeFile(data.file("option.ini"), "[Typeconex]\nDossier=" + home.file("skins/classique") + "/\n");
+    start = chooserStart(data.file("option.ini"), data.path(), data.path(), homes);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->folder, home.file("skins"));
+    EXPECT_EQ(start->picked, home.file("skins/classique"));
+
+    FakeDialogs dialogs;
+    test::FakeLauncher launcher;
+    SkinChooser chooser(
+        SkinChooser::Deps{data.file("option.ini"), data.path(), "", dialogs, launcher, {}, {}},
+        QString::fromStdString(start->folder), QString::fromStdString(start->picked));
+    EXPECT_GE(chooser.width(), 300);
+    auto* verdict = chooser.findChild<QLineEdit*>("Text2");
+    auto* list = chooser.findChild<QListWidget*>("Dir1");
+    EXPECT_EQ(verdict->text(), "Valable: oui");
+    chooser.show();
+    auto entry = [&](const char* name) {
+        const QList<QListWidgetItem*> found = list->findItems(QString::fromUtf8(name), Qt::MatchEndsWith);
+        EXPECT_EQ(found.size(), 1) << name;
+        return list->visualItemRect(found.value(0)).center();
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry("vide"));
+    EXPECT_EQ(verdict->text(), "Valable: non");
+    EXPECT_EQ(chooser.findChild<QLineEdit*>("Text1")->text().toStdString(), home.file("skins/vide"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry("classique"));
+    EXPECT_EQ(verdict->text(), "Valable: oui");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry("vide"));  // a double click's first click
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, entry("vide"));
+    EXPECT_EQ(chooser.folder().toStdString(), home.file("skins/vide"));
 }
 
 }  // namespace

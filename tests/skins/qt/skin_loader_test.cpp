@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QScreen>
 
 #include "skins/qt/face.h"
@@ -80,6 +81,8 @@ struct Windows {
     PictureButton* command15 = new PictureButton("Command15", {}, &main);
     PictureButton* command14 = new PictureButton("command14", {}, &main);
     PictureButton* command12 = new PictureButton("Command12", "Changer de skin", &main);
+    PictureButton* quit = new PictureButton("Command1", "Quitter", &main);
+    QProgressBar* bar = new QProgressBar(&main);
     QLabel* lcd1 = new QLabel(&main);
     QLabel* label4 = new QLabel("Temps de connexion", &main);
     QLineEdit* temps = new QLineEdit(&main);
@@ -91,6 +94,7 @@ struct Windows {
 
     Windows() {
         lcd1->setObjectName("LCD1");
+        bar->setObjectName("ProgressBar1");
         label4->setObjectName("Label4");
         temps->setObjectName("Temps");
         temps2->setObjectName("Temps2");
@@ -122,6 +126,10 @@ TEST(SkinLoader, BuiltInLookIsCompleteWithoutAnySkinFile) {
     EXPECT_EQ(w.command3->picture().cacheKey(), w.command15->picture().cacheKey());
     EXPECT_NE(w.command15->picture().cacheKey(), w.command14->picture().cacheKey());
     EXPECT_FALSE(w.exit->picture().isNull());
+    // The quit button wears the power symbol: its stroke down from the top, no cross at the corners.
+    const QImage quit = w.quit->picture().toImage();
+    EXPECT_GT(qGray(quit.pixel(13, 8)), 200);
+    EXPECT_LT(qGray(quit.pixel(8, 8)), 150);
     EXPECT_EQ(w.recordsAsked, 1);  // created once, on first use
 
     // The records window without a face of its own takes the built-in one.
@@ -142,7 +150,7 @@ TEST(SkinLoader, SkinOverridesTheBuiltInLookItemByItem) {
     tooWide.fill(QColor(0, 128, 0));
     tooWide.save(QString::fromStdString(skin.file("image10.gif")), "PNG");
     writeFile(skin.file("fichier1.ini"),
-              "[TOP]\nlcd1=600\ntemps=300\n[Left]\nLabel4=\n[Couleur]\nlabel4=255\n");
+              "[TOP]\nlcd1=600\ntemps=300\n[Left]\nLabel4=\n[Couleur]\nlabel4=255\nProgressBar1=65280\n");
     writeFile(skin.file("fichier2.ini"), "[Top]\nDataGrid1=600\n[Left]\nDataGrid1=150\n");
 
     Windows builtIn;
@@ -166,6 +174,7 @@ TEST(SkinLoader, SkinOverridesTheBuiltInLookItemByItem) {
     EXPECT_EQ(w.temps->pos(), builtIn.temps->pos());
     EXPECT_EQ(w.label4->pos(), builtIn.label4->pos());
     EXPECT_EQ(w.label4->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(w.bar->palette().color(QPalette::WindowText), QColor(0, 255, 0));  // its overrun colour
 
     EXPECT_EQ(w.header->pos(), QPoint(10, 40));  // 150 and 600 twips
     EXPECT_EQ(w.list->pos(), QPoint(10, 57));    // 255 twips under the header
