@@ -5,8 +5,8 @@
 namespace vq {
 namespace {
 
-// The icon's events on an XEmbed area and the policy without an area are the tray menu's tests,
-// through the real icon.
+// The icon's events on an XEmbed area are the tray menu's tests, through the real icon; the policy
+// with and without an area is the tray's test on a display.
 TEST(IconGuard, OnADBusNotificationAreaTheActivationBringsTheMainWindowBack) {
     EXPECT_EQ(notificationAreaKind(true, false), NotificationAreaKind::XEmbed);
     EXPECT_EQ(notificationAreaKind(false, true), NotificationAreaKind::XEmbed);

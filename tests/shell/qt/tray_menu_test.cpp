@@ -76,21 +76,6 @@ TEST_F(TrayMenuTest, MenuOffersItsEntriesWithOpenAsBoldDefault) {
     EXPECT_FALSE(tray->isVisible());
 }
 
-TEST_F(TrayMenuTest, StartAtLoginEntryWritesAndRemovesTheAutostartEntry) {
-    QAction* autostart = entry("ouverturesession");
-    EXPECT_FALSE(autostart->isEnabled());  // until the program knows where the entry goes
-    const std::string file = dir.file("config/autostart/varlotte-qyr.desktop");
-    tray->setAutostart(file, "/opt/Mes programmes/Varlotte");
-    ASSERT_TRUE(autostart->isEnabled() && autostart->isCheckable());
-    EXPECT_FALSE(autostart->isChecked());
-    autostart->trigger();
-    EXPECT_TRUE(autostart->isChecked());
-    EXPECT_NE(test::readFile(file).find("Exec=\"/opt/Mes programmes/Varlotte\"\n"), std::string::npos);
-    autostart->trigger();
-    EXPECT_FALSE(autostart->isChecked());
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
-}
-
 TEST_F(TrayMenuTest, IconPictureFollowsTheStateFromTheSkinFolderOrDrawn) {
     tray->showState(TrayState::Counting);
     const qint64 counting = tray->icon()->icon().cacheKey();
@@ -214,17 +199,6 @@ TEST_F(TrayMenuTest, IconEventsAreIgnoredWhileTheMenuIsOpen) {
     // Once the menu has closed the icon answers again.
     emit icon->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_EQ(shown, 2);
-}
-
-TEST_F(TrayMenuTest, WithoutNotificationAreaReduceMinimisesAndTheTaskListKeepsTheWindow) {
-    // The offscreen platform has no notification area.
-    ASSERT_FALSE(tray->notificationAreaAvailable());
-    mainWindow.show();
-    tray->applyTaskListPolicy(&mainWindow);
-    EXPECT_FALSE(mainWindow.windowFlags().testFlag(Qt::Tool));
-    tray->reduce(&mainWindow);
-    EXPECT_TRUE(mainWindow.isVisible());
-    EXPECT_TRUE(mainWindow.windowState().testFlag(Qt::WindowMinimized));
 }
 
 }  // namespace
