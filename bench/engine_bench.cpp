@@ -78,7 +78,7 @@ struct Counting {
         records = new RecordStore(folder + "/option.ini");
         records->load();
         engine = new Engine(state, Engine::Deps{clock, source, boxes, *records, nullptr, nullptr}, folder);
-        alerts = new AllowanceAlerts(state, clock, notifications, folder + "/option.ini");
+        alerts = new AllowanceAlerts(state, clock, notifications, records->optionFile());
         engine->stateChanged.add([this] { alerts->check(); });
         engine->formLoad();
         engine->timer2Tick();  // opens the connection

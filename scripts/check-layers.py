@@ -7,7 +7,11 @@ its own, never a Qt header and never a qt/ folder. The Qt side (src/<name>/qt/, 
 target, vq_ui, above every logic target) may include any logic header, its own Qt headers and those of
 the subsystems its logic depends on, and the window chrome that every skinned window shares
 (skins/qt/). src/app/ wires everything and may
-include anything.
+include anything else.
+
+Each data file has one door: only core/ and the owners of the files ("option.ini" through
+records/option_file, "tempo.ini" through engine/tempo_file, a skin's layout files through
+skins/skin_layout) include the INI store, core/ini_store.h; anything else goes through them.
 """
 import pathlib
 import re
@@ -34,6 +38,9 @@ def closure(name):
     return seen | {name}
 
 
+ini_store = "core/ini_store.h"
+ini_doors = {"records/option_file.cpp", "engine/tempo_file.cpp", "skins/skin_layout.cpp"}
+
 include = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 errors = []
 for f in sorted(src.rglob("*")):
@@ -41,6 +48,11 @@ for f in sorted(src.rglob("*")):
         continue
     parts = f.relative_to(src).parts
     layer = parts[0]
+    name = "/".join(parts)
+    for n, line in enumerate(f.read_text(errors="replace").splitlines(), 1):
+        m = include.match(line)
+        if m and m.group(2) == ini_store and layer != "core" and name not in ini_doors:
+            errors.append(f"{f.relative_to(root)}:{n}: {line.strip()}: the INI store outside a data file's door")
     if layer == "app":
         continue
     is_qt = "qt" in parts[1:-1]

@@ -148,10 +148,10 @@ int main(int argc, char** argv) {
     // NetworkManager's profiles arrive after the start and change while the program runs.
     connectionSource.setProfilesListener([&engine] { engine.profilesChanged(); });
     vq::PlanActions plans(state, records, dialogs, clock);
-    vq::RecordEditor recordEditor(records, engine, dialogs, optionPath);
+    vq::RecordEditor recordEditor(records, engine, dialogs);
     engine.hooks().repsup = [&plans] { plans.repsup(); };
     // After each change of the state: the allowance alerts, and the icon's picture for the state.
-    vq::AllowanceAlerts alerts(state, clock, desktopNotifications, optionPath);
+    vq::AllowanceAlerts alerts(state, clock, desktopNotifications, records.optionFile());
     engine.stateChanged.add([&] {
         alerts.check();
         tray.showState(

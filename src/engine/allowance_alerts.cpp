@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/duration.h"
-#include "core/ini_store.h"
 #include "core/numbers.h"
 #include "engine/counting.h"
 #include "records/option_file.h"
@@ -66,18 +65,17 @@ std::string sentText(const SentAlerts& sent) {
 
 }  // namespace
 
-AlertSettings readAlertSettings(const std::string& optionPath) {
+AlertSettings readAlertSettings(const OptionFile& file) {
     const AlertSettings defaults;
     AlertSettings s;
-    s.firstPercent = percent(lireini(option::kAlertsSection, option::kFirstThresholdKey, optionPath))
-                         .value_or(defaults.firstPercent);
-    s.secondPercent = percent(lireini(option::kAlertsSection, option::kSecondThresholdKey, optionPath))
-                          .value_or(defaults.secondPercent);
+    s.firstPercent = percent(file.alertSetting(AlertSetting::FirstThreshold)).value_or(defaults.firstPercent);
+    s.secondPercent =
+        percent(file.alertSetting(AlertSetting::SecondThreshold)).value_or(defaults.secondPercent);
     if (s.firstPercent >= s.secondPercent) {
         s.firstPercent = defaults.firstPercent;
         s.secondPercent = defaults.secondPercent;
     }
-    const std::string projection = lireini(option::kAlertsSection, option::kProjectionKey, optionPath);
+    const std::string projection = file.alertSetting(AlertSetting::Projection);
     s.projection = projection == "0" ? false : (projection == "1" ? true : defaults.projection);
     return s;
 }
@@ -129,12 +127,8 @@ AlertText alertText(AlertKind kind, const std::string& plan, const AllowanceUse&
 }
 
 AllowanceAlerts::AllowanceAlerts(const MainState& state, const Clock& clock, DesktopNotifications& out,
-                                 std::string optionPath)
-    : m_state(state),
-      m_clock(clock),
-      m_out(out),
-      m_optionPath(std::move(optionPath)),
-      m_settings(readAlertSettings(m_optionPath)) {}
+                                 const OptionFile& file)
+    : m_state(state), m_clock(clock), m_out(out), m_file(file), m_settings(readAlertSettings(m_file)) {}
 
 void AllowanceAlerts::check() {
     const MainState& s = m_state;
@@ -149,8 +143,8 @@ void AllowanceAlerts::check() {
     if (key != m_key) {
         // Another plan or a new month: its own record, and the settings as they are now.
         m_key = std::move(key);
-        m_settings = readAlertSettings(m_optionPath);
-        m_sent = parseSent(lireini(option::kSentAlertsSection, m_key, m_optionPath));
+        m_settings = readAlertSettings(m_file);
+        m_sent = parseSent(m_file.sentAlerts(m_key));
     }
     // The pace of the month's first day says little (an hour on the first morning would make
     // hundreds by the end): the projection is heeded from its second day on.
@@ -185,7 +179,7 @@ void AllowanceAlerts::markSent(const std::vector<AlertKind>& kinds) {
         else
             m_sent.projection = true;
     }
-    ecrireini(option::kSentAlertsSection, m_key, sentText(m_sent), m_optionPath);
+    m_file.setSentAlerts(m_key, sentText(m_sent));
 }
 
 }  // namespace vq

@@ -12,6 +12,7 @@
 #include "engine/ports.h"
 #include "plans/main_state.h"
 #include "plans/month_projection.h"
+#include "records/option_file.h"
 
 namespace vq {
 
@@ -23,7 +24,7 @@ struct AlertSettings {
     int secondPercent = 100;
     bool projection = true;
 };
-AlertSettings readAlertSettings(const std::string& optionPath);
+AlertSettings readAlertSettings(const OptionFile& file);
 
 // The plan's month total and allowance as the main window shows them (the month total holds the
 // connection being counted). Nothing for a plan without allowance or a total that is no duration.
@@ -65,7 +66,7 @@ AlertText alertText(AlertKind kind, const std::string& plan, const AllowanceUse&
 class AllowanceAlerts {
 public:
     AllowanceAlerts(const MainState& state, const Clock& clock, DesktopNotifications& out,
-                    std::string optionPath);
+                    const OptionFile& file);
     void check();
     const AlertSettings& settings() const { return m_settings; }
 
@@ -75,7 +76,7 @@ private:
     const MainState& m_state;
     const Clock& m_clock;
     DesktopNotifications& m_out;
-    std::string m_optionPath;
+    const OptionFile& m_file;
     AlertSettings m_settings;
     std::string m_key;  // the plan's month whose alerts m_sent holds
     SentAlerts m_sent;

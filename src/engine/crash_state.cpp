@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ini_store.h"
 #include "core/numbers.h"
 #include "engine/counting.h"
 #include "engine/engine.h"
@@ -38,8 +37,7 @@ void Engine::timer1Tick() {
 void Engine::writeCrashState(bool withOpenFlag) {
     MainState& s = m_state;
     // The plan name first: the restore files the figures under it.
-    written(ecrireini(option::kSettingsSection, option::kPlanInUseKey, s.planName, s.cheminoption),
-            "the plan in use", s.cheminoption);
+    written(options().setSetting(Setting::PlanInUse, s.planName), "the plan in use", s.cheminoption);
 
     const CrashFigures figures{s.duree, s.lcd1, s.lcd2, s.connectionDate, s.connectionTime, s.amountDue};
     if (withOpenFlag) {
@@ -101,7 +99,7 @@ bool Engine::restoreInterruptedConnection() {
     // would have.
     if (open && isDurationText(f.length) && f.length != "00:00:00" && isDurationText(f.monthTotal) &&
         isDurationText(f.allowanceLeft)) {
-        setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));
+        setPlanName(options().setting(Setting::PlanInUse));
         std::string line = makeRecordLine(f.length, f.startTime, f.date, s.planName);
         if (!known(line)) {
             s.lastConnectionPlan = s.planName;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "core/ini_store.h"
 #include "core/numbers.h"
 #include "core/utf8.h"
 #include "engine/counting.h"
@@ -40,8 +39,7 @@ void Engine::formLoad() {
     s.chemintempo = tempo::filePath(m_dataFolder);
 
     // The version is a 16-bit number; anything else leaves the update check off.
-    std::optional<long long> version =
-        parseWhole(lireini(option::kSettingsSection, option::kVersionKey, s.cheminoption));
+    std::optional<long long> version = parseWhole(options().setting(Setting::Version));
     if (version && *version >= -32768 && *version <= 32767)
         s.versioninstallee = static_cast<int>(*version);
 
@@ -58,26 +56,25 @@ void Engine::formLoad() {
     s.connectionDate = dateText(m_deps.clock.today());
     s.connectionTime = timeText(m_deps.clock.now());
 
-    setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));
+    setPlanName(options().setting(Setting::PlanInUse));
     loadPlanRecord();
     s.temps2 = s.temps;
-    s.tmpstotal = planTotal(option::kMonthTotalKey);
+    s.tmpstotal = planTotal(PlanTotal::MonthTotal);
     s.lcd1 = s.tmpstotal;
-    setPlanName(lireini(option::kSettingsSection, option::kPlanInUseKey, s.cheminoption));
+    setPlanName(options().setting(Setting::PlanInUse));
 
     if (m_hooks.repsup)
         m_hooks.repsup();
 
-    if (lireini(plansSection(), option::kUsedUpKey, s.cheminoption) == "1")
+    if (options().planTotal(s.planName, PlanTotal::UsedUp) == usedUpText(true))
         s.lcd2 = "00:00:00";
     else
-        s.lcd2 = planTotal(option::kAllowanceLeftKey);
+        s.lcd2 = planTotal(PlanTotal::AllowanceLeft);
     s.ouinon = "1";
     s.etatconnexion = "1";
-    s.prixavant = planTotal(option::kAmountDueKey);
+    s.prixavant = planTotal(PlanTotal::AmountDue);
     s.amountDue = s.prixavant;
-    written(ecrireini(option::kSettingsSection, option::kLastStartKey,
-                      dateTimeText(m_deps.clock.today(), m_deps.clock.now()), s.cheminoption),
+    written(options().setSetting(Setting::LastStart, dateTimeText(m_deps.clock.today(), m_deps.clock.now())),
             "the start date", s.cheminoption);
 
     s.timer2Interval = 900;
@@ -105,7 +102,7 @@ void Engine::profilesChanged() {
 // Fills the plan fields from the plan record, field by field; fields the record lacks stay as they are.
 void Engine::loadPlanRecord() {
     MainState& s = m_state;
-    std::string record = lireini(option::kPlansSection, s.planName, s.cheminoption);
+    std::string record = options().planRecord(s.planName);
     if (record.empty())
         return;
     std::vector<std::string> f = option::splitPlanRecord(record);
@@ -154,16 +151,16 @@ void Engine::connectClick() {
 
 void Engine::showStoredTotals() {
     MainState& s = m_state;
-    s.tmpstotal = planTotal(option::kMonthTotalKey);
+    s.tmpstotal = planTotal(PlanTotal::MonthTotal);
     s.lcd1 = s.tmpstotal;
-    s.lcd2 = planTotal(option::kAllowanceLeftKey);
-    s.amountDue = numberTextOrZero(planTotal(option::kAmountDueKey));
+    s.lcd2 = planTotal(PlanTotal::AllowanceLeft);
+    s.amountDue = numberTextOrZero(planTotal(PlanTotal::AmountDue));
 }
 
 std::string Engine::planNamedBy(const std::string& connection) const {
-    if (connection.empty() || lireini(option::kPlansSection, connection, m_state.cheminoption).empty())
+    if (connection.empty() || options().planRecord(connection).empty())
         return {};
-    return lireiniKeySpelling(option::kPlansSection, connection, m_state.cheminoption);
+    return options().planSpelling(connection);
 }
 
 void Engine::followConnectionName(bool connected) {

@@ -71,7 +71,8 @@ public:
     void setAmountDue(const std::string& amount) override;
 
 private:
-    std::string plansSection() const { return option::totalsSection(m_state.planName); }
+    // "option.ini", through the door the record store holds.
+    const OptionFile& options() const { return m_deps.records.optionFile(); }
     void notify();
     void loadPlanRecord();
     void readProfiles();
@@ -85,7 +86,7 @@ private:
     bool storeClosings();
     // A total of the plan in use, `key` of its totals section: the one its last waiting closing will
     // store, else the stored one.
-    std::string planTotal(const char* key) const;
+    std::string planTotal(PlanTotal total) const;
     void price();
     void count();
     void allowanceStep();

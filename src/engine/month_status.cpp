@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/duration.h"
-#include "core/ini_store.h"
 #include "core/numbers.h"
 #include "engine/counting.h"
 #include "engine/tempo_file.h"
@@ -22,18 +21,17 @@ std::int64_t secondsOrZero(const std::string& duration) {
 }  // namespace
 
 std::string currentPlan(const std::string& dataFolder) {
-    return lireini(option::kSettingsSection, option::kPlanInUseKey, option::filePath(dataFolder));
+    return OptionFile(option::filePath(dataFolder)).setting(Setting::PlanInUse);
 }
 
 std::optional<MonthStatus> readMonthStatus(const std::string& dataFolder, const std::string& plan,
                                            const Clock& clock) {
-    const std::string optionPath = resolveIniPath(option::filePath(dataFolder));
-    const std::string tempoPath = resolveIniPath(tempo::filePath(dataFolder));
-    const std::string record = lireini(option::kPlansSection, plan, optionPath);
-    const std::string section = option::totalsSection(plan);
-    std::string used = lireini(section, option::kMonthTotalKey, optionPath);
-    std::string left = lireini(section, option::kAllowanceLeftKey, optionPath);
-    std::string amount = lireini(section, option::kAmountDueKey, optionPath);
+    const OptionFile options(option::filePath(dataFolder));
+    const std::string tempoPath = tempo::filePath(dataFolder);
+    const std::string record = options.planRecord(plan);
+    std::string used = options.planTotal(plan, PlanTotal::MonthTotal);
+    std::string left = options.planTotal(plan, PlanTotal::AllowanceLeft);
+    std::string amount = options.planTotal(plan, PlanTotal::AmountDue);
     if (plan.empty() || (record.empty() && used.empty() && left.empty()))
         return std::nullopt;
 

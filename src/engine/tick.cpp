@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/duration.h"
-#include "core/ini_store.h"
 #include "core/numbers.h"
 #include "core/price.h"
 #include "engine/counting.h"
@@ -123,7 +122,7 @@ void Engine::openConnection(const std::string& t) {
     s.connectionTime = t;
     s.decalage = "00:00:00";
     m_measuredFrom = m_deps.clock.elapsedMs();
-    const std::string left = planTotal(option::kAllowanceLeftKey);
+    const std::string left = planTotal(PlanTotal::AllowanceLeft);
     m_allowanceAtOpen.clear();
     if (vq::allowanceHours(s.temps) > 0 && s.lcd2 != "00:00:00" && isDurationText(left) && left != "00:00:00")
         m_allowanceAtOpen = left;
@@ -137,7 +136,7 @@ void Engine::price() {
     MainState& s = m_state;
     if (s.lcd2 != "00:00:00" && vq::allowanceHours(s.temps) > 0)
         return;
-    s.prixavant = planTotal(option::kAmountDueKey);
+    s.prixavant = planTotal(PlanTotal::AmountDue);
     // What earlier connections of the month owe, plus this one at the length the last tick showed:
     // the part of it beyond the allowance when it opened with allowance left, else all of it.
     s.amountDue = formatDecimal(
@@ -206,20 +205,19 @@ bool Engine::storeClosings() {
     return true;
 }
 
-std::string Engine::planTotal(const char* key) const {
+std::string Engine::planTotal(PlanTotal total) const {
     for (auto it = m_closings.rbegin(); it != m_closings.rend(); ++it) {
         if (it->plan != m_state.planName)
             continue;
-        const std::string k = key;
-        if (k == option::kMonthTotalKey)
+        if (total == PlanTotal::MonthTotal)
             return it->total;
-        if (k == option::kAllowanceLeftKey)
+        if (total == PlanTotal::AllowanceLeft)
             return it->left;
-        if (k == option::kAmountDueKey)
+        if (total == PlanTotal::AmountDue)
             return it->amount;
         break;
     }
-    return lireini(plansSection(), key, m_state.cheminoption);
+    return options().planTotal(m_state.planName, total);
 }
 
 // Stores the first waiting connection: its record and its totals in one replacement of the file.
@@ -228,10 +226,9 @@ std::string Engine::planTotal(const char* key) const {
 bool Engine::storeClosedConnection() {
     MainState& s = m_state;
     ClosedConnection& c = m_closings.front();
-    const std::string section = option::totalsSection(c.plan);
-    const IniValues totals{{section, option::kMonthTotalKey, c.total},
-                           {section, option::kAllowanceLeftKey, c.left},
-                           {section, option::kAmountDueKey, c.amount}};
+    const IniValues totals{planTotalValue(c.plan, PlanTotal::MonthTotal, c.total),
+                           planTotalValue(c.plan, PlanTotal::AllowanceLeft, c.left),
+                           planTotalValue(c.plan, PlanTotal::AmountDue, c.amount)};
     if (!c.recordAdded) {
         if (m_deps.records.full()) {
             tell(Fault::StoreFull);
@@ -243,10 +240,7 @@ bool Engine::storeClosedConnection() {
         c.totalsAlone = !stored && m_deps.records.flush();
     }
     if (c.totalsAlone) {
-        IniBatch batch(s.cheminoption);
-        for (const IniValue& v : totals)
-            batch.set(v.section, v.key, v.value);
-        if (!written(batch.commit(), "the ended connection's totals", s.cheminoption))
+        if (!written(options().write(totals), "the ended connection's totals", s.cheminoption))
             return false;
         c.totalsAlone = false;
     }
@@ -274,7 +268,7 @@ void Engine::count() {
     s.label1_0 = connectionLength();
     s.label7 = s.label1_0;
     s.duree = s.label1_0;
-    std::string storedTotal = planTotal(option::kMonthTotalKey);
+    std::string storedTotal = planTotal(PlanTotal::MonthTotal);
     if (isDurationText(storedTotal)) {
         s.tmpstotal = ajoutemps(s.duree, storedTotal);
         s.lcd1 = s.tmpstotal;
@@ -292,11 +286,10 @@ void Engine::allowanceStep() {
         return;  // stays at 00:00:00
     }
     if (usedUp && hours == 0) {
-        IniBatch flag(s.cheminoption);
-        flag.set(plansSection(), option::kUsedUpKey, "1");
-        written(flag.commit(), "the used-up allowance flag", s.cheminoption);
+        written(options().setPlanTotal(s.planName, PlanTotal::UsedUp, usedUpText(true)),
+                "the used-up allowance flag", s.cheminoption);
     } else {
-        std::string allowance = planTotal(option::kAllowanceLeftKey);
+        std::string allowance = planTotal(PlanTotal::AllowanceLeft);
         if (isDurationText(allowance)) {
             // A length beyond the allowance (a tick that missed the exact second) leaves nothing.
             s.lcd2 = compareDurations(s.duree, allowance) >= 0 ? "00:00:00" : Enlevetps(allowance, s.duree);

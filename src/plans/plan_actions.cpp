@@ -8,7 +8,6 @@
 
 #include "core/dates.h"
 #include "core/duration.h"
-#include "core/ini_store.h"
 #include "core/numbers.h"
 #include "core/price.h"
 #include "plans/plan_settings.h"
@@ -57,18 +56,15 @@ bool PlanActions::savePlan() {
     saved.monthStartDay = repairMonthStartDay(saved.monthStartDay);
     const std::string record = planRecord(saved);
     const std::string allowanceLeft = fullAllowanceLeft(saved.temps);
-    const std::string totals = option::totalsSection(plan);
 
     bool stored = false;
-    if (iniValueStorable(record) && iniValueStorable(allowanceLeft)) {
+    if (OptionFile::valueStorable(record) && OptionFile::valueStorable(allowanceLeft)) {
         // The record and the reset totals replace the file together, so a failure leaves neither.
-        IniBatch batch(m_state.cheminoption);
-        batch.set(option::kPlansSection, plan, record);
-        batch.set(totals, option::kMonthTotalKey, kZeroDuration);
-        batch.set(totals, option::kAllowanceLeftKey, allowanceLeft);
-        batch.set(totals, option::kUsedUpKey, "2");
-        batch.set(totals, option::kAmountDueKey, "0");
-        stored = batch.commit();
+        stored = m_records.optionFile().write({OptionFile::planRecordValue(plan, record),
+                                               planTotalValue(plan, PlanTotal::MonthTotal, kZeroDuration),
+                                               planTotalValue(plan, PlanTotal::AllowanceLeft, allowanceLeft),
+                                               planTotalValue(plan, PlanTotal::UsedUp, usedUpText(false)),
+                                               planTotalValue(plan, PlanTotal::AmountDue, "0")});
     }
     if (!stored) {
         m_dialogs.show("Le forfait n'a pas pu être enregistré.", "Sauver", DialogButtons::Ok,
@@ -130,14 +126,13 @@ IniValues PlanActions::totalsFrom(const std::string& plan, Date monthStart) cons
                                       m_state.minutePrice);
         total = after;
     }
-    const std::string totals = option::totalsSection(plan);
-    return {{totals, option::kMonthTotalKey, durationFromSeconds(total)},
-            {totals, option::kAllowanceLeftKey,
-             allowance == 0 || total >= allowance ? kZeroDuration
-             : kept.empty()                       ? fullAllowanceLeft(m_state.temps)
-                                                  : durationFromSeconds(allowance - total)},
-            {totals, option::kAmountDueKey, formatDecimal(amount)},
-            {totals, option::kUsedUpKey, allowance == 0 && total > 0 ? "1" : "2"}};
+    return {planTotalValue(plan, PlanTotal::MonthTotal, durationFromSeconds(total)),
+            planTotalValue(plan, PlanTotal::AllowanceLeft,
+                           allowance == 0 || total >= allowance ? kZeroDuration
+                           : kept.empty()                       ? fullAllowanceLeft(m_state.temps)
+                                                                : durationFromSeconds(allowance - total)),
+            planTotalValue(plan, PlanTotal::AmountDue, formatDecimal(amount)),
+            planTotalValue(plan, PlanTotal::UsedUp, usedUpText(allowance == 0 && total > 0))};
 }
 
 bool PlanActions::deletefun(std::optional<Date> monthStart) {
@@ -148,15 +143,16 @@ bool PlanActions::deletefun(std::optional<Date> monthStart) {
         return false;
 
     const std::string plan = m_state.planName;
-    const std::string totals = option::totalsSection(plan);
     IniValues reset;
     // A name that cannot be a section never had totals stored under it: only its records go.
-    if (iniNamesStorable(totals, option::kMonthTotalKey)) {
-        reset = monthStart ? totalsFrom(plan, *monthStart)
-                           : IniValues{{totals, option::kMonthTotalKey, kZeroDuration},
-                                       {totals, option::kAllowanceLeftKey, fullAllowanceLeft(m_state.temps)},
-                                       {totals, option::kAmountDueKey, "0"},
-                                       {totals, option::kUsedUpKey, "2"}};
+    if (OptionFile::totalsStorable(plan)) {
+        reset =
+            monthStart
+                ? totalsFrom(plan, *monthStart)
+                : IniValues{planTotalValue(plan, PlanTotal::MonthTotal, kZeroDuration),
+                            planTotalValue(plan, PlanTotal::AllowanceLeft, fullAllowanceLeft(m_state.temps)),
+                            planTotalValue(plan, PlanTotal::AmountDue, "0"),
+                            planTotalValue(plan, PlanTotal::UsedUp, usedUpText(false))};
     }
     // The records and the totals they add up to are one replacement of the file: a removal that
     // cannot be written leaves both, and the list on screen, as they were.
@@ -182,8 +178,7 @@ bool PlanActions::deletefun(std::optional<Date> monthStart) {
 
 void PlanActions::repsup() {
     m_monthStarts.clear();
-    std::optional<Date> last =
-        parseDateText(lireini(option::kSettingsSection, option::kLastStartKey, m_state.cheminoption));
+    std::optional<Date> last = parseDateText(m_records.optionFile().setting(Setting::LastStart));
     if (!last)
         return;
     const long days = daysBetween(*last, m_clock.today());

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "core/ini_store.h"
 #include "core/ini_text.h"
-#include "records/option_file.h"
 
 namespace vq {
-
-std::vector<std::string> savedPlanNames(const std::string& optionIni) {
-    return lireiniKeys(option::kPlansSection, optionIni);
-}
 
 std::vector<std::string> planBoxList(const std::vector<std::string>& profiles,
                                      std::vector<std::string> savedPlans) {

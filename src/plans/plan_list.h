@@ -6,9 +6,6 @@
 
 namespace vq {
 
-// The names of the plans saved in the "option.ini" at `optionIni`, as the file spells them.
-std::vector<std::string> savedPlanNames(const std::string& optionIni);
-
 // `profiles` in their order, then every name of `savedPlans` that is not among them (names match
 // as the INI file matches keys, without regard to case), in alphabetical order regardless of case.
 std::vector<std::string> planBoxList(const std::vector<std::string>& profiles,

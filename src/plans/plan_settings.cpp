@@ -1,6 +1,5 @@
 #include "plans/plan_settings.h"
 
-#include "core/ini_store.h"
 #include "core/numbers.h"
 #include "core/price.h"
 #include "core/utf8.h"
@@ -44,9 +43,7 @@ std::optional<std::string> planNameRefusal(std::string_view name) {
         return kPlanNameTooLongMessage;
     // A plan name ends every connection record, so it must not hold the record's field separator;
     // it is also a key of the plans section and part of the name of its totals' section.
-    if (name.find(kFieldSeparator) != std::string_view::npos ||
-        !iniNamesStorable(option::kPlansSection, name) ||
-        !iniNamesStorable(option::totalsSection(name), option::kMonthTotalKey))
+    if (name.find(kFieldSeparator) != std::string_view::npos || !OptionFile::planNameStorable(name))
         return "Le nom « " + std::string(name) +
                " » ne peut pas servir de nom de forfait : choisissez un autre nom.";
     return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/ini_store.h"
 #include "records/option_file.h"
 
 namespace vq {
@@ -78,12 +77,11 @@ ReportLayout layoutReport(const std::vector<std::string>& records, std::optional
     return layout;
 }
 
-std::vector<PlanTotals> readPlanTotals(const std::vector<std::string>& plans, const std::string& optionPath) {
+std::vector<PlanTotals> readPlanTotals(const std::vector<std::string>& plans, const OptionFile& file) {
     std::vector<PlanTotals> result;
     for (const std::string& plan : plans) {
-        const std::string section = option::totalsSection(plan);
-        result.push_back(PlanTotals{plan, lireini(section, option::kMonthTotalKey, optionPath),
-                                    lireini(section, option::kAmountDueKey, optionPath)});
+        result.push_back(PlanTotals{plan, file.planTotal(plan, PlanTotal::MonthTotal),
+                                    file.planTotal(plan, PlanTotal::AmountDue)});
     }
     return result;
 }
@@ -101,7 +99,7 @@ bool printConnections(const MainState& state, const RecordStore& records, Dialog
     if (!state.planName.empty() && std::find(plans.begin(), plans.end(), state.planName) == plans.end())
         plans.push_back(state.planName);
     const ReportLayout layout = layoutReport(
-        records.lines(), count, readPlanTotals(plans, state.cheminoption), printer.pageHeightTwips());
+        records.lines(), count, readPlanTotals(plans, records.optionFile()), printer.pageHeightTwips());
     const ReportPrinter::Result result = printer.print(layout);
     switch (result.outcome) {
         case ReportPrinter::Outcome::Printed:

@@ -45,7 +45,7 @@ ReportLayout layoutReport(const std::vector<std::string>& records, std::optional
                           const std::vector<PlanTotals>& plans, int pageHeightTwips);
 
 // The month totals of the plans listed in the plan box, as stored.
-std::vector<PlanTotals> readPlanTotals(const std::vector<std::string>& plans, const std::string& optionPath);
+std::vector<PlanTotals> readPlanTotals(const std::vector<std::string>& plans, const OptionFile& file);
 
 // Prints laid-out pages on whatever the machine offers.
 class ReportPrinter {

@@ -1,10 +1,11 @@
 #pragma once
-// The layout of "option.ini": the name of every section and key of the file, the section of a
-// plan's totals and the plan record. No other file spells them.
+// "option.ini": the name of every section and key of the file, the section of a plan's totals and
+// the plan record, and OptionFile, the one door through which the program reads and writes it.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vq::option {
@@ -62,3 +63,77 @@ std::string joinPlanRecord(const std::vector<std::string>& fields);
 std::vector<std::string> splitPlanRecord(const std::string& record);
 
 }  // namespace vq::option
+
+namespace vq {
+
+// A value of one section and key, written in the same replacement of the file as others, so that a
+// record change and the totals it implies reach the file together or not at all.
+struct IniValue {
+    std::string section, key, value;
+};
+using IniValues = std::vector<IniValue>;
+
+// A plan's running totals for the month.
+enum class PlanTotal { MonthTotal, AllowanceLeft, AmountDue, UsedUp };
+// The program's settings: the plan the next start selects, the last start's date and time, the
+// installed version ("0": no update check), the chosen skin folder ("": the default).
+enum class Setting { PlanInUse, LastStart, Version, SkinFolder };
+// The allowance alerts' settings.
+enum class AlertSetting { FirstThreshold, SecondThreshold, Projection };
+
+// One of a plan's totals, to be written alongside other values.
+IniValue planTotalValue(std::string_view plan, PlanTotal total, std::string value);
+// The totals "forfaitdep" form of "the allowance left starts used up".
+std::string usedUpText(bool usedUp);
+
+// The door to "option.ini": built once by the program and passed to whoever reads or writes the
+// file. It caches nothing: each call reads or writes through the INI store. The record store owns
+// the records; it reads and writes them through this door too.
+class OptionFile {
+public:
+    explicit OptionFile(std::string path) : m_path(std::move(path)) {}
+    const std::string& path() const { return m_path; }
+
+    // The program's settings.
+    std::string setting(Setting which) const;
+    bool setSetting(Setting which, std::string_view value) const;
+
+    // The saved plans: a plan's record ("" when none is saved), the names as the file spells them in
+    // its order, and the spelling of `plan` ("" when none is saved).
+    std::string planRecord(std::string_view plan) const;
+    std::vector<std::string> planNames() const;
+    std::string planSpelling(std::string_view plan) const;
+    // True when a plan of that name can be saved with its totals and found again; true when its
+    // totals can be (whether or not the name can be a plan record's key).
+    static bool planNameStorable(std::string_view plan);
+    static bool totalsStorable(std::string_view plan);
+    // A plan's record, to be written alongside other values.
+    static IniValue planRecordValue(std::string_view plan, std::string record);
+
+    // A plan's totals.
+    std::string planTotal(std::string_view plan, PlanTotal total) const;
+    bool setPlanTotal(std::string_view plan, PlanTotal total, std::string_view value) const;
+
+    // The allowance alerts: a setting, and those already sent under `key` (a plan and month).
+    std::string alertSetting(AlertSetting setting) const;
+    std::string sentAlerts(std::string_view key) const;
+    bool setSentAlerts(std::string_view key, std::string_view sent) const;
+
+    // The record store's: the record lines by key as written (each whole), the stored counter, and
+    // the entries that write a record and the counter.
+    std::vector<std::pair<std::string, std::string>> recordLines() const;
+    std::string recordCounter() const;
+    static IniValue recordValue(int key, std::string line);
+    static IniValue counterValue(int counter);
+
+    // True when `value` can be stored and read back unchanged.
+    static bool valueStorable(std::string_view value);
+
+    // Writes `values` in one replacement of the file; false when nothing could be written.
+    bool write(const IniValues& values) const;
+
+private:
+    std::string m_path;
+};
+
+}  // namespace vq

@@ -9,7 +9,6 @@
 
 #include "core/dates.h"
 #include "core/duration.h"
-#include "core/ini_store.h"
 #include "core/numbers.h"
 #include "core/price.h"
 #include "core/utf8.h"
@@ -47,8 +46,8 @@ std::string allowanceLeftAfter(const std::string& avf, const std::string& d) {
 
 }  // namespace
 
-RecordEditor::RecordEditor(RecordStore& store, MainWindowPort& main, Dialogs& dialogs, std::string optionPath)
-    : m_store(store), m_main(main), m_dialogs(dialogs), m_optionPath(std::move(optionPath)) {}
+RecordEditor::RecordEditor(RecordStore& store, MainWindowPort& main, Dialogs& dialogs)
+    : m_store(store), m_main(main), m_dialogs(dialogs) {}
 
 void RecordEditor::select(RecordsRows& rows, int position) const {
     if (position < 0 || position >= m_store.count()) {
@@ -113,7 +112,7 @@ bool RecordEditor::add(RecordsRows& rows) {
     const std::string plan = rows.addPlan;
     const std::string d = rows.addDuration;
     // An add goes by the stored allowance left, not by the main window's allowance test.
-    const double prixRead = countIn(rows, plan, d, total(plan, option::kAllowanceLeftKey) != kZero);
+    const double prixRead = countIn(rows, plan, d, total(plan, PlanTotal::AllowanceLeft) != kZero);
     // The main window stays on the plan in use: a record of another plan changes that plan's
     // totals, never the plan that the next connection counts on.
     rows.addStartTime.clear();
@@ -189,13 +188,13 @@ bool RecordEditor::remove(RecordsRows& rows) {
 // left falls while `allowanceMoves`, else the amount due grows. Returns the amount due read before.
 double RecordEditor::countIn(RecordsRows& rows, const std::string& plan, const std::string& d,
                              bool allowanceMoves) {
-    const std::string avf = total(plan, option::kAllowanceLeftKey);
-    const std::string temps = total(plan, option::kMonthTotalKey);
+    const std::string avf = total(plan, PlanTotal::AllowanceLeft);
+    const std::string temps = total(plan, PlanTotal::MonthTotal);
     rows.newMonthTotal = ajoutemps(temps, d);
-    setTotal(plan, option::kMonthTotalKey, rows.newMonthTotal);
+    setTotal(plan, PlanTotal::MonthTotal, rows.newMonthTotal);
     if (allowanceMoves) {
         rows.newAllowanceLeft = allowanceLeftAfter(avf, d);
-        setTotal(plan, option::kAllowanceLeftKey, rows.newAllowanceLeft);
+        setTotal(plan, PlanTotal::AllowanceLeft, rows.newAllowanceLeft);
     }
     const double prixRead = amountDue(plan);
     if (!allowanceMoves)
@@ -206,14 +205,14 @@ double RecordEditor::countIn(RecordsRows& rows, const std::string& plan, const s
 // Takes a record of duration `d` back out of the totals of `plan`: the month total falls, and the
 // allowance left grows or, once the allowance is used up, the amount due falls.
 void RecordEditor::takeBack(RecordsRows& rows, const std::string& plan, const std::string& d) {
-    const std::string avf = total(plan, option::kAllowanceLeftKey);
-    const std::string temps = total(plan, option::kMonthTotalKey);
+    const std::string avf = total(plan, PlanTotal::AllowanceLeft);
+    const std::string temps = total(plan, PlanTotal::MonthTotal);
     const bool allowanceMoves = allowanceTest(plan);
     rows.newMonthTotal = Enlevetps(temps, d);
-    setTotal(plan, option::kMonthTotalKey, rows.newMonthTotal);
+    setTotal(plan, PlanTotal::MonthTotal, rows.newMonthTotal);
     if (allowanceMoves) {
         rows.newAllowanceLeft = ajoutemps(avf, d);
-        setTotal(plan, option::kAllowanceLeftKey, rows.newAllowanceLeft);
+        setTotal(plan, PlanTotal::AllowanceLeft, rows.newAllowanceLeft);
     } else {
         setAmountDue(plan, amountDue(plan) - connectionPrice(plan, d));
     }
@@ -224,8 +223,7 @@ RecordEditor::Terms RecordEditor::terms(const std::string& plan) const {
     Terms t{m_main.allowanceHours(), m_main.firstMinutePrice(), m_main.minutePrice(), shown};
     // Another plan goes by its own saved settings; one never saved by those the main window shows.
     if (!shown) {
-        const std::vector<std::string> f =
-            option::splitPlanRecord(lireini(option::kPlansSection, plan, m_optionPath));
+        const std::vector<std::string> f = option::splitPlanRecord(m_store.optionFile().planRecord(plan));
         if (f.size() > option::kAllowanceField) {
             t.allowanceHours = f[option::kAllowanceField];
             t.firstMinutePrice = f[option::kFirstMinutePriceField];
@@ -236,7 +234,7 @@ RecordEditor::Terms RecordEditor::terms(const std::string& plan) const {
 }
 
 std::string RecordEditor::allowanceLeftShown(const std::string& plan) const {
-    return samePlan(plan, m_main.planName()) ? m_main.lcd2() : total(plan, option::kAllowanceLeftKey);
+    return samePlan(plan, m_main.planName()) ? m_main.lcd2() : total(plan, PlanTotal::AllowanceLeft);
 }
 
 double RecordEditor::connectionPrice(const std::string& plan, std::string_view duration) const {
@@ -258,9 +256,9 @@ bool RecordEditor::allowanceTest() const {
 
 void RecordEditor::refreshMainWindow() {
     const std::string plan = m_main.planName();
-    m_main.setMonthTotal(total(plan, option::kMonthTotalKey));
+    m_main.setMonthTotal(total(plan, PlanTotal::MonthTotal));
     if (allowanceTest())
-        m_main.setLcd2(total(plan, option::kAllowanceLeftKey));
+        m_main.setLcd2(total(plan, PlanTotal::AllowanceLeft));
 }
 
 void RecordEditor::overageCheck(const RecordsRows& rows, const std::string& plan, double prixRead) {
@@ -278,8 +276,8 @@ void RecordEditor::overageCheck(const RecordsRows& rows, const std::string& plan
         m_main.setLcd2(kZero);
         m_main.setAmountDue(amount);
     }
-    setTotal(plan, option::kAmountDueKey, amount);
-    setTotal(plan, option::kAllowanceLeftKey, kZero);
+    setTotal(plan, PlanTotal::AmountDue, amount);
+    setTotal(plan, PlanTotal::AllowanceLeft, kZero);
 }
 
 bool RecordEditor::fieldsAcceptable(const std::string& date, const std::string& plan) {
@@ -302,29 +300,29 @@ bool RecordEditor::lineLongEnough(const std::string& line) {
     return false;
 }
 
-std::string RecordEditor::total(const std::string& plan, const char* key) const {
-    const std::string section = option::totalsSection(plan);
+std::string RecordEditor::total(const std::string& plan, PlanTotal which) const {
+    const IniValue wanted = planTotalValue(plan, which, {});
     // This operation's values, then those the store could not write yet, then the file.
     for (const IniValues* values : {&m_pending, &m_store.unwritten()}) {
         for (auto it = values->rbegin(); it != values->rend(); ++it) {
-            if (it->section == section && it->key == key)
+            if (it->section == wanted.section && it->key == wanted.key)
                 return it->value;
         }
     }
-    return lireini(section, key, m_optionPath);
+    return m_store.optionFile().planTotal(plan, which);
 }
 
-void RecordEditor::setTotal(const std::string& plan, const char* key, const std::string& value) {
-    m_pending.push_back({option::totalsSection(plan), key, value});
+void RecordEditor::setTotal(const std::string& plan, PlanTotal which, const std::string& value) {
+    m_pending.push_back(planTotalValue(plan, which, value));
 }
 
 double RecordEditor::amountDue(const std::string& plan) const {
-    return numberOrZero(total(plan, option::kAmountDueKey));
+    return numberOrZero(total(plan, PlanTotal::AmountDue));
 }
 
 void RecordEditor::setAmountDue(const std::string& plan, double amount) {
     const std::string text = formatDecimal(amount);
-    setTotal(plan, option::kAmountDueKey, text);
+    setTotal(plan, PlanTotal::AmountDue, text);
     if (samePlan(plan, m_main.planName()))
         m_main.setAmountDue(text);
 }

@@ -53,7 +53,7 @@ struct RecordsRows {
 
 class RecordEditor {
 public:
-    RecordEditor(RecordStore& store, MainWindowPort& main, Dialogs& dialogs, std::string optionPath);
+    RecordEditor(RecordStore& store, MainWindowPort& main, Dialogs& dialogs);
 
     // A record is selected (clicked, or reached with the keyboard): the edit row shows its fields.
     // A line with fewer than four fields leaves the edit row as it was.
@@ -89,8 +89,8 @@ private:
     Terms terms(const std::string& plan) const;
     // The allowance left of `plan`: as the main window shows it for the plan in use, else as stored.
     std::string allowanceLeftShown(const std::string& plan) const;
-    std::string total(const std::string& plan, const char* key) const;
-    void setTotal(const std::string& plan, const char* key, const std::string& value);
+    std::string total(const std::string& plan, PlanTotal which) const;
+    void setTotal(const std::string& plan, PlanTotal which, const std::string& value);
     double amountDue(const std::string& plan) const;
     // Writes a plan's new amount due, and shows it on the main window when it is the plan in use.
     void setAmountDue(const std::string& plan, double amount);
@@ -109,7 +109,6 @@ private:
     RecordStore& m_store;
     MainWindowPort& m_main;
     Dialogs& m_dialogs;
-    std::string m_optionPath;
 };
 
 }  // namespace vq

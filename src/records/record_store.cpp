@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/ini_store.h"
 #include "core/ini_text.h"
 #include "core/numbers.h"
 #include "core/utf8.h"
@@ -19,9 +18,9 @@ constexpr int kMaxKey = kMaxRecords;
 
 // The lines of the record section under keys written as plain numbers from 0 to the last 16-bit key,
 // by key, each whole (not cut as a reading of one value is).
-std::vector<std::pair<int, std::string>> numberedLines(const std::string& path) {
+std::vector<std::pair<int, std::string>> numberedLines(const OptionFile& file) {
     std::vector<std::pair<int, std::string>> lines;
-    for (auto& [name, value] : lireiniSectionWhole(option::kRecordsSection, path)) {
+    for (auto& [name, value] : file.recordLines()) {
         std::optional<long long> key = parseWhole(name);
         if (!key || *key < 0 || *key > kMaxKey || std::to_string(*key) != name)
             continue;
@@ -36,7 +35,7 @@ std::vector<std::pair<int, std::string>> numberedLines(const std::string& path) 
 // highest key holding a line, so that every record is read and a new one always goes to a free key.
 // Lines above a hole at or below a usable counter are not records: a removal writes the key after
 // the last record empty and leaves the old lines above it, which appends then overwrite in turn.
-int counterFor(const std::vector<std::pair<int, std::string>>& lines, const std::string& path) {
+int counterFor(const std::vector<std::pair<int, std::string>>& lines, const OptionFile& file) {
     int highestLine = -1;
     int lowestHole = kMaxKey + 1;
     for (const auto& [k, value] : lines) {
@@ -45,8 +44,7 @@ int counterFor(const std::vector<std::pair<int, std::string>>& lines, const std:
         else
             highestLine = std::max(highestLine, k);
     }
-    std::optional<long long> counter =
-        parseWhole(lireini(option::kCounterSection, option::kCounterKey, path));
+    std::optional<long long> counter = parseWhole(file.recordCounter());
     if (counter && *counter >= 0 && *counter <= kMaxKey &&
         (*counter >= highestLine || lowestHole <= *counter))
         return static_cast<int>(*counter);
@@ -63,7 +61,7 @@ std::string storableLine(const std::string& line) {
             c = ' ';
     }
     s = std::string(ini::trimBlanks(s));
-    return !s.empty() && iniValueStorable(s) ? s : std::string{};
+    return !s.empty() && OptionFile::valueStorable(s) ? s : std::string{};
 }
 
 }  // namespace
@@ -73,7 +71,7 @@ bool samePlan(std::string_view a, std::string_view b) {
 }
 
 std::optional<long long> RecordStore::storedCount() const {
-    return parseWhole(lireini(option::kCounterSection, option::kCounterKey, m_optionPath));
+    return parseWhole(m_file.recordCounter());
 }
 
 bool RecordStore::keepsWhole(const std::string& line) {
@@ -105,7 +103,7 @@ std::vector<std::string> splitRecordLine(std::string_view line) {
     }
 }
 
-RecordStore::RecordStore(std::string optionPath) : m_optionPath(std::move(optionPath)) {}
+RecordStore::RecordStore(std::string optionPath) : m_file(std::move(optionPath)) {}
 
 void RecordStore::load() {
     m_lines.clear();
@@ -113,11 +111,10 @@ void RecordStore::load() {
     m_keys.clear();
     m_dirty = false;
     m_unwritten.clear();
-    const std::string path = resolveIniPath(m_optionPath);
     // One reading of the section rather than one lookup per key: a counter may stand far above the
     // few lines the file holds.
-    std::vector<std::pair<int, std::string>> lines = numberedLines(path);
-    m_counter = counterFor(lines, path);
+    std::vector<std::pair<int, std::string>> lines = numberedLines(m_file);
+    m_counter = counterFor(lines, m_file);
     for (auto& [k, line] : lines) {
         if (k > m_counter)
             break;
@@ -154,12 +151,9 @@ bool RecordStore::append(const std::string& line, const IniValues& alongside) {
     m_counter = key;
     // The line and the counter go into one replacement of the file: the new record and the counter
     // that makes the loader read it appear together, or neither does.
-    IniBatch batch(resolveIniPath(m_optionPath));
-    batch.set(option::kRecordsSection, std::to_string(key), stored);
-    batch.set(option::kCounterSection, option::kCounterKey, std::to_string(key));
-    for (const IniValue& v : alongside)
-        batch.set(v.section, v.key, v.value);
-    bool ok = batch.commit();
+    IniValues values{OptionFile::recordValue(key, stored), OptionFile::counterValue(key)};
+    values.insert(values.end(), alongside.begin(), alongside.end());
+    bool ok = m_file.write(values);
     if (!ok) {
         m_dirty = true;
         keepUnwritten(alongside);
@@ -180,12 +174,9 @@ bool RecordStore::replace(int position, const std::string& line, const IniValues
     if (m_dirty) {
         ok = rewrite(0, alongside);
     } else {
-        IniBatch batch(resolveIniPath(m_optionPath));
-        batch.set(option::kRecordsSection, std::to_string(m_keys[static_cast<std::size_t>(position)]),
-                  stored);
-        for (const IniValue& v : alongside)
-            batch.set(v.section, v.key, v.value);
-        ok = batch.commit();
+        IniValues values{OptionFile::recordValue(m_keys[static_cast<std::size_t>(position)], stored)};
+        values.insert(values.end(), alongside.begin(), alongside.end());
+        ok = m_file.write(values);
         if (!ok) {
             m_dirty = true;
             keepUnwritten(alongside);
@@ -266,24 +257,22 @@ bool RecordStore::rewrite(int unchangedBefore, const IniValues& alongside) {
     if (!m_dirty && unchangedBefore > 0 && unchangedBefore <= n &&
         m_keys[static_cast<std::size_t>(unchangedBefore - 1)] == unchangedBefore - 1)
         from = unchangedBefore;
-    IniBatch batch(resolveIniPath(m_optionPath));
+    IniValues values;
     for (int k = from; k < n; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        batch.set(option::kRecordsSection, std::to_string(k), m_whole[i].empty() ? m_lines[i] : m_whole[i]);
+        values.push_back(OptionFile::recordValue(k, m_whole[i].empty() ? m_lines[i] : m_whole[i]));
     }
-    batch.set(option::kRecordsSection, std::to_string(n), "");
-    batch.set(option::kCounterSection, option::kCounterKey, std::to_string(n));
-    for (const IniValue& v : m_unwritten)
-        batch.set(v.section, v.key, v.value);
-    for (const IniValue& v : alongside)
-        batch.set(v.section, v.key, v.value);
+    values.push_back(OptionFile::recordValue(n, ""));
+    values.push_back(OptionFile::counterValue(n));
+    values.insert(values.end(), m_unwritten.begin(), m_unwritten.end());
+    values.insert(values.end(), alongside.begin(), alongside.end());
     // The list is renumbered whether or not the file could be replaced: it stays the reference, and
     // a failed replacement is made good by the next operation, which rewrites everything again.
     m_keys.resize(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k)
         m_keys[static_cast<std::size_t>(k)] = k;
     m_counter = n;
-    bool ok = batch.commit();
+    bool ok = m_file.write(values);
     m_dirty = !ok;
     if (ok)
         m_unwritten.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "records/option_file.h"
 
 namespace vq {
 
@@ -32,16 +33,11 @@ std::vector<std::string> splitRecordLine(std::string_view line);
 // reads and writes the totals of "Maison").
 bool samePlan(std::string_view a, std::string_view b);
 
-// A value of another section written in the same replacement of the file as a record change, so
-// that the change and the totals it implies reach the file together or not at all.
-struct IniValue {
-    std::string section, key, value;
-};
-using IniValues = std::vector<IniValue>;
-
 class RecordStore {
 public:
+    // The store and "option.ini"'s door, which it and every other user of the file goes through.
     explicit RecordStore(std::string optionPath);
+    const OptionFile& optionFile() const { return m_file; }
 
     const std::vector<std::string>& lines() const { return m_lines; }
     int count() const { return static_cast<int>(m_lines.size()); }
@@ -85,7 +81,7 @@ private:
     void notify();
     void keepUnwritten(const IniValues& values);
 
-    std::string m_optionPath;
+    OptionFile m_file;
     std::vector<std::string> m_lines;
     std::vector<std::string> m_whole;  // a line's whole text when reading cut it, else empty
     std::vector<int> m_keys;           // the key holding each line

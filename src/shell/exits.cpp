@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/ini_store.h"
 #include "engine/tempo_file.h"
 #include "records/option_file.h"
 
@@ -13,8 +12,7 @@ bool writeExitState(const MainState& state, bool endedConnectionUnstored) {
     if (endedConnectionUnstored)
         return false;
     const bool flagWritten = tempo::writeFlag(state.chemintempo, ConnectionFlag::NoneOpen);
-    const bool planWritten =
-        ecrireini(option::kSettingsSection, option::kPlanInUseKey, state.planName, state.cheminoption);
+    const bool planWritten = OptionFile(state.cheminoption).setSetting(Setting::PlanInUse, state.planName);
     return flagWritten && planWritten;
 }
 

@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "core/ini_store.h"
 #include "engine/tempo_file.h"
 #include "records/option_file.h"
 #include "shell/update_addresses.h"
@@ -275,7 +274,7 @@ bool Updater::install(const std::string& offeredVersion, MainState& state, Launc
 
 bool Updater::declineForever(MainState& state) {
     state.versioninstallee = 0;
-    return ecrireini(option::kSettingsSection, option::kVersionKey, "0", state.cheminoption);
+    return OptionFile(state.cheminoption).setSetting(Setting::Version, "0");
 }
 
 }  // namespace vq

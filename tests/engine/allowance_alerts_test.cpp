@@ -21,6 +21,7 @@ class AllowanceAlertsTest : public ::testing::Test {
 protected:
     TempDir dir;
     std::string option = dir.file("option.ini");
+    OptionFile options{option};
     FakeClock clock;  // 2026-12-08 12:00:00
     RecordingNotifications out;
     MainState state;
@@ -45,7 +46,7 @@ using Summaries = std::vector<std::string>;
 TEST_F(AllowanceAlertsTest, EachThresholdOncePerPlanAndBillingMonthAcrossRuns) {
     writeFile(option, "[Alertes]\nProjection=0\n");
     {
-        AllowanceAlerts alerts(state, clock, out, option);
+        AllowanceAlerts alerts(state, clock, out, options);
         EXPECT_EQ(checkAt(alerts, "07:59:59"), Summaries{});
         EXPECT_EQ(checkAt(alerts, "08:00:00"), Summaries{"Forfait Maison : 80 % utilisés"});
         EXPECT_EQ(out.bodies[0], "Temps utilisé : 08:00:00 sur 10 h, temps restant : 02:00:00.");
@@ -57,7 +58,7 @@ TEST_F(AllowanceAlertsTest, EachThresholdOncePerPlanAndBillingMonthAcrossRuns) {
     EXPECT_EQ(lireini("Notifications", "2026-12-05 Maison", option), "seuil1 seuil2");
 
     // The next run remembers them; another plan has its own; a plan without allowance has none.
-    AllowanceAlerts alerts(state, clock, out, option);
+    AllowanceAlerts alerts(state, clock, out, options);
     EXPECT_EQ(checkAt(alerts, "11:00:00"), Summaries{});
     state.planName = "Bureau";
     EXPECT_EQ(checkAt(alerts, "12:00:00"), Summaries{"Forfait Bureau : 100 % utilisés"});  // both at once
@@ -76,7 +77,7 @@ TEST_F(AllowanceAlertsTest, EachThresholdOncePerPlanAndBillingMonthAcrossRuns) {
 TEST_F(AllowanceAlertsTest, ProjectionOnceFromTheSecondDayWhileTheAllowanceLasts) {
     state.monthStartDay = "1";
     clock.date = {2026, 12, 1};  // the month's first day: its pace is not heeded yet
-    AllowanceAlerts alerts(state, clock, out, option);
+    AllowanceAlerts alerts(state, clock, out, options);
     EXPECT_EQ(checkAt(alerts, "02:00:00"), Summaries{});
     clock.date = {2026, 12, 2};  // 1.5 days of 31: 00:29:00 leads to 09:59:20, 00:30:00 to 10:20:00
     EXPECT_EQ(checkAt(alerts, "00:29:00"), Summaries{});
@@ -90,10 +91,10 @@ TEST_F(AllowanceAlertsTest, ProjectionOnceFromTheSecondDayWhileTheAllowanceLasts
     // Turned off, or with the allowance used up already, it says nothing.
     writeFile(option, "[Alertes]\nProjection=0\n");
     clock.date = {2027, 1, 2};
-    AllowanceAlerts off(state, clock, out, option);
+    AllowanceAlerts off(state, clock, out, options);
     EXPECT_EQ(checkAt(off, "05:00:00"), Summaries{});
     writeFile(option, "");
-    AllowanceAlerts usedUp(state, clock, out, option);
+    AllowanceAlerts usedUp(state, clock, out, options);
     EXPECT_EQ(checkAt(usedUp, "10:00:00"), Summaries{"Forfait Maison : 100 % utilisés"});
 }
 
@@ -102,7 +103,7 @@ TEST(AlertSettings, ReadFromOptionIniWithBadValuesTakingTheDefaults) {
     const std::string option = dir.file("option.ini");
     const auto read = [&](const std::string& keys) {
         writeFile(option, "[Alertes]\n" + keys);
-        const AlertSettings s = readAlertSettings(option);
+        const AlertSettings s = readAlertSettings(OptionFile(option));
         return std::to_string(s.firstPercent) + "/" + std::to_string(s.secondPercent) + "/" +
                (s.projection ? "on" : "off");
     };

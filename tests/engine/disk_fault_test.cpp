@@ -307,7 +307,7 @@ TEST_F(DiskFaultTest, RecordEditsOnAFullDiskAreWrittenWithTheirTotalsLater) {
               option);
     ecrireini("nbdent", "n°", "1", option);
     start();
-    RecordEditor editor(records, engine, dialogs, option);
+    RecordEditor editor(records, engine, dialogs);
     const std::string optionBefore = readFile(option);
 
     setIniWriteFailureForTesting(true);

@@ -100,7 +100,7 @@ TEST_F(InterruptedWritesTest, RecordEditsReachTheFileTogetherWithTheirTotals) {
               option);
     ecrireini("nbdent", "n°", "2", option);
     start();
-    RecordEditor editor(records, engine, dialogs, option);
+    RecordEditor editor(records, engine, dialogs);
 
     // Each time the windows are told to redraw, the file is what a kill at that instant leaves.
     std::vector<std::string> instants;

@@ -21,7 +21,7 @@ protected:
     RecordStore store{option};
     MainState state;
     Engine main{state, Engine::Deps{clock, source, dialogs, store, nullptr, nullptr}, dir.path()};
-    RecordEditor editor{store, main, dialogs, option};
+    RecordEditor editor{store, main, dialogs};
     RecordsRows rows;
 
     void SetUp() override {

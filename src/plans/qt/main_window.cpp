@@ -344,7 +344,7 @@ void MainWindow::refresh() {
     // The plan box list changes only when the profiles or the saved plans do, so that an open list
     // is left alone.
     QStringList names;
-    for (const std::string& p : planBoxList(s.profiles, savedPlanNames(s.cheminoption)))
+    for (const std::string& p : planBoxList(s.profiles, m_records.optionFile().planNames()))
         names << qs(p);
     QStringList shown;
     for (int i = 0; i < m_planBox->count(); ++i)

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     SilentDialogs dialogs;
     FolderMainWindow main(option);
     main.selectPlan(plan);
-    vq::RecordEditor editor(store, main, dialogs, option);
+    vq::RecordEditor editor(store, main, dialogs);
     vq::SystemClock clock;
 
     int nextStart = 0;
