@@ -3,14 +3,22 @@ include(GNUInstallDirs)
 get_property(vq_ui_sources GLOBAL PROPERTY VQ_UI_SOURCES)
 file(GLOB vq_qrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.qrc)
 add_library(vq_ui STATIC ${vq_ui_sources} ${vq_qrc})
+# The notification icon asks the X server itself whether an X11 notification area is there.
+find_library(VQ_XCB_LIBRARY xcb REQUIRED)
 target_link_libraries(vq_ui PUBLIC vq_engine vq_plans vq_records vq_skins vq_shell vq_core
-                                   Qt6::Widgets Qt6::DBus)
+                                   Qt6::Widgets Qt6::DBus ${VQ_XCB_LIBRARY})
 
 # Printing happens only when the user asks for it: the printer and Qt's print support are a module
 # that the program loads then, from its own folder or, installed, from its library folder (found
 # relative to the executable, so that a package installed under another prefix finds it too).
-set(VQ_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/varlotte-qyr)
-file(RELATIVE_PATH vq_module_dir_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/varlotte-qyr)
+# Debian keeps a package's private modules in its multiarch library folder, which the dynamic linker's
+# cache leaves alone (no ldconfig call on installing the package).
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT CMAKE_INSTALL_LIBDIR MATCHES "/${CMAKE_LIBRARY_ARCHITECTURE}$")
+  set(VQ_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/${CMAKE_LIBRARY_ARCHITECTURE}/varlotte-qyr)
+else()
+  set(VQ_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/varlotte-qyr)
+endif()
+file(RELATIVE_PATH vq_module_dir_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${VQ_MODULE_DIR})
 add_library(vq_print_impl STATIC ${CMAKE_SOURCE_DIR}/src/plans/qt/print/report_printer.cpp)
 set_target_properties(vq_print_impl PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(vq_print_impl PUBLIC vq_common Qt6::PrintSupport)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt-get, starts the installed program for a few seconds
-# on a virtual display as an ordinary user, checks that it keeps its files in that user's data folder
-# (the program folder /usr/bin cannot be written), then purges the package:
+# Builds the Debian package as the README's Install commands do, checks it with lintian (no error, no
+# warning) and its desktop entry with desktop-file-validate, installs it with apt-get, starts the
+# installed program for a few seconds on a virtual display as an ordinary user, checks that it keeps
+# its files in that user's data folder (the program folder /usr/bin cannot be written), then purges the
+# package:
 #   scripts/deb-check.sh [build folder, default build-deb]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -19,6 +21,12 @@ echo "   $(basename "$deb")"
 dpkg-deb --info "$deb" | grep -E "^ (Package|Version|Architecture|Depends):" | sed 's/^ /   /'
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
+
+echo "== lintian"
+# Informational tags are shown too; an error or a warning fails the check.
+lintian --info --display-info --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+echo "   no error, no warning"
+
 work="$(mktemp -d)"
 xvfb=""; app=""
 cleanup() {
@@ -33,18 +41,32 @@ trap cleanup EXIT
 
 echo "== Install"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
-for f in /usr/bin/Varlotte /usr/libexec/varlotte-qyr/mj /usr/lib/varlotte-qyr/varlotte-print.so \
-         /usr/share/applications/varlotte-qyr.desktop \
-         /usr/share/metainfo/fr.varlotte_qyr.varlotte.metainfo.xml \
+entry=/usr/share/applications/fr.varlotte_qyr.varlotte.desktop
+for f in /usr/bin/varlotte /usr/libexec/varlotte-qyr/mj \
+         "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/varlotte-qyr/varlotte-print.so" "$entry" \
+         /usr/share/metainfo/fr.varlotte_qyr.varlotte.metainfo.xml /usr/share/man/man1/varlotte.1.gz \
+         /usr/share/bash-completion/completions/varlotte /usr/share/doc/varlotte-qyr/copyright \
+         /usr/share/doc/varlotte-qyr/changelog.gz \
          /usr/share/icons/hicolor/256x256/apps/varlotte-qyr.png /usr/share/icons/hicolor/64x64/apps/varlotte-qyr.png; do
   [ -e "$f" ] || fail "$f is not installed"
   echo "   $f"
 done
-[ ! -e /usr/bin/mj ] || fail "the update installer is in /usr/bin"
-grep -qx "Name=Varlotte Qyr" /usr/share/applications/varlotte-qyr.desktop || fail "desktop entry name"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate /usr/share/applications/varlotte-qyr.desktop
-fi
+[ ! -e /usr/bin/mj ] && [ ! -e /usr/bin/Varlotte ] || fail "/usr/bin holds more than the command varlotte"
+grep -qx "Name=Varlotte Qyr" "$entry" || fail "desktop entry name"
+validation="$(desktop-file-validate "$entry" 2>&1)" || true
+[ -z "$validation" ] || echo "$validation"
+! grep -qE ": (error|warning): " <<<"$validation" || fail "desktop-file-validate finds errors or warnings in $entry"
+echo "   desktop-file-validate: no error, no warning"
+version="$(dpkg-deb -f "$deb" Version)"
+[ "$(/usr/bin/varlotte --version)" = "Varlotte Qyr $version" ] || fail "varlotte --version does not say $version"
+echo "   varlotte --version: $(/usr/bin/varlotte --version)"
+# The completion offers the options that the command's help lists.
+completion="$(bash -c 'source /usr/share/bash-completion/completions/varlotte
+  COMP_WORDS=(varlotte --); COMP_CWORD=1; _varlotte; echo "${COMPREPLY[*]}"')"
+for option in $(/usr/bin/varlotte --help | grep -o -- '--[a-z-]*' | sort -u); do
+  [[ " $completion " == *" $option "* ]] || fail "the bash completion does not offer $option"
+done
+echo "   bash completion: $completion"
 
 echo "== Run as an ordinary user on a virtual display"
 # The check runs the program as that user; root could write /usr/bin and would keep its files there.
@@ -57,7 +79,7 @@ display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
 sleep 1
 setsid "${as[@]}" env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" LANG=fr_FR.UTF-8 \
-  DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent dbus-run-session -- /usr/bin/Varlotte >"$work/out.txt" 2>&1 & app=$!
+  DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent dbus-run-session -- /usr/bin/varlotte >"$work/out.txt" 2>&1 & app=$!
 sleep 5
 kill -0 "$app" 2>/dev/null || { cat "$work/out.txt"; fail "the program ended by itself"; }
 data="$home/.local/share/Varlotte"
@@ -70,6 +92,6 @@ kill -- "-$app"; wait "$app" 2>/dev/null || true; app=""
 
 echo "== Purge"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq varlotte-qyr >/dev/null
-[ ! -e /usr/bin/Varlotte ] || fail "/usr/bin/Varlotte is still there"
+[ ! -e /usr/bin/varlotte ] || fail "/usr/bin/varlotte is still there"
 [ ! -e /usr/libexec/varlotte-qyr ] || fail "/usr/libexec/varlotte-qyr is still there"
 echo "deb check passed"

@@ -6,11 +6,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev libxcb1-dev
   libcurl4-openssl-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 python3 python3-dbus python3-dbusmock python3-pyftpdlib python3-xlib
   xvfb xdotool x11-utils imagemagick trayer faketime libfaketime
-  poppler-utils fonts-dejavu-core locales appstream iproute2
+  poppler-utils fonts-dejavu-core locales appstream dpkg-dev lintian desktop-file-utils iproute2
 )
 
 sudo=""
@@ -51,6 +51,7 @@ commands=(
   Xvfb:xvfb xdotool:xdotool xprop:x11-utils xwininfo:x11-utils xdpyinfo:x11-utils import:imagemagick
   trayer:trayer faketime:faketime pdftoppm:poppler-utils locale:libc-bin localedef:libc-bin
   runuser:util-linux setsid:util-linux dpkg-deb:dpkg openssl:openssl appstreamcli:appstream
+  dpkg-buildflags:dpkg-dev dpkg-shlibdeps:dpkg-dev lintian:lintian desktop-file-validate:desktop-file-utils
 )
 modules=(dbus:python3-dbus dbusmock:python3-dbusmock pyftpdlib:python3-pyftpdlib Xlib:python3-xlib)
 files=(

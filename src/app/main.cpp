@@ -14,6 +14,7 @@
 #include "core/clock.h"
 #include "core/qt/message_box_dialogs.h"
 #include "core/qt/qt_log.h"
+#include "core/version.h"
 #include "engine/allowance_alerts.h"
 #include "engine/engine.h"
 #include "engine/qt/connection_source_dbus.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(kAppName));
     QApplication::setApplicationDisplayName(QString::fromUtf8(vq::kAppTitle));
+    QApplication::setApplicationVersion(QString::fromUtf8(vq::programVersion()));
+    // The desktop entry's id: the desktop finds the windows' entry (Wayland's app id) and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("fr.varlotte_qyr.varlotte"));
 
     // ---- Folders ----------------------------------------------------------------------------
     const QString programFolder = QCoreApplication::applicationDirPath();
@@ -182,6 +186,10 @@ int main(int argc, char** argv) {
         recordsWindow.raise();
         recordsWindow.activateWindow();
     });
+    // A notification area that appears after the start takes the icon, and the window leaves the task
+    // list as it would have at the start.
+    QObject::connect(&tray, &vq::TrayMenu::notificationAreaChanged, &mainWindow,
+                     [&] { tray.applyTaskListPolicy(&mainWindow); });
     // "Réduire" hides to the notification icon, or minimises when the desktop has none.
     QObject::connect(&mainWindow, &vq::MainWindow::reduceRequested, &mainWindow,
                      [&] { tray.reduce(&mainWindow); });

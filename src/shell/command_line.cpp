@@ -5,6 +5,7 @@
 
 #include "core/duration.h"
 #include "core/numbers.h"
+#include "core/version.h"
 #include "engine/month_status.h"
 #include "engine/tempo_file.h"
 #include "records/option_file.h"
@@ -109,13 +110,14 @@ std::string commandLineHelp() {
            "  Varlotte --export-csv FICHIER [--plan NOM] [--month AAAA-MM]\n"
            "                            les connexions (de NOM, du mois AAAA-MM) en CSV dans FICHIER\n"
            "  Varlotte --help           ce texte\n"
+           "  Varlotte --version        la version du programme\n"
            "Ces commandes lisent les fichiers du compteur sans jamais les modifier : --export-csv\n"
            "refuse d'écrire sur « option.ini » ou « tempo.ini ».\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine c;
-    bool status = false, exportCsv = false, help = false;
+    bool status = false, exportCsv = false, help = false, version = false;
     const auto refuse = [&c](const std::string& why) {
         if (c.error.empty())
             c.error = why;
@@ -125,6 +127,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         const std::string name = a.substr(0, a.find('='));
         if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--version") {
+            version = true;
         } else if (a == "--status") {
             status = true;
         } else if (a == "--json") {
@@ -145,8 +149,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             refuse("argument inconnu « " + a + " ».");
         }
     }
-    if (help) {
-        c.action = CommandLine::Action::Help;
+    if (help || version) {
+        c.action = help ? CommandLine::Action::Help : CommandLine::Action::Version;
         return c;
     }
     if (status && exportCsv)
@@ -170,6 +174,9 @@ int runCommandLine(const CommandLine& command, const std::string& dataFolder, co
     switch (command.action) {
         case CommandLine::Action::Help:
             out << commandLineHelp();
+            return kExitDone;
+        case CommandLine::Action::Version:
+            out << "Varlotte Qyr " << programVersion() << "\n";
             return kExitDone;
         case CommandLine::Action::Status: {
             const std::string plan = command.plan.empty() ? currentPlan(dataFolder) : command.plan;

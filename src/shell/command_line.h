@@ -14,7 +14,7 @@
 namespace vq {
 
 struct CommandLine {
-    enum class Action { Help, Status, ExportCsv } action = Action::Help;
+    enum class Action { Help, Version, Status, ExportCsv } action = Action::Help;
     bool json = false;
     std::string plan;  // "" for the plan in use (status) or every plan (export)
     std::optional<YearMonth> month;

@@ -16,15 +16,13 @@ IconAction IconGuard::begin(IconEvent event) {
         case IconEvent::DoubleClick:
             action = IconAction::ShowMainWindow;
             break;
-        case IconEvent::Context:
-            action = IconAction::PopUpMenu;
-            break;
         case IconEvent::Trigger:
             // A single click on an embedded icon does nothing; on a D-Bus icon it is the only way in.
             if (m_kind == NotificationAreaKind::StatusNotifier) {
                 action = IconAction::ShowMainWindow;
             }
             break;
+        case IconEvent::Context:
         case IconEvent::MiddleClick:
         case IconEvent::Unknown:
             break;

@@ -9,7 +9,7 @@
 namespace vq {
 
 enum class IconEvent { Trigger, DoubleClick, Context, MiddleClick, Unknown };
-enum class IconAction { None, ShowMainWindow, PopUpMenu };
+enum class IconAction { None, ShowMainWindow };
 
 // The two kinds of notification area. An X11 one embeds the icon's window and reports single clicks
 // and double-clicks; a D-Bus one (the StatusNotifierItem protocol) reports the user's activation of
@@ -20,9 +20,10 @@ enum class NotificationAreaKind { XEmbed, StatusNotifier };
 // that says a host is registered, the X11 kind otherwise.
 NotificationAreaKind notificationAreaKind(bool watcherOnSessionBus, bool hostRegistered);
 
-// Decides on icon events and keeps a second one from acting while the first one's action (a pop-up
-// menu or a window being shown, both running a nested event loop) has not finished. The main window
-// comes back on a double-click, or on the activation of a D-Bus icon, which cannot report one.
+// Decides on icon events and keeps a second one from acting while the first one's action (a window
+// being shown, which may run a nested event loop) has not finished. The main window comes back on a
+// double-click, or on the activation of a D-Bus icon, which cannot report one. The icon's menu is the
+// toolkit's own (on a right click, or as the D-Bus area's menu): no event of the program's opens it.
 class IconGuard {
 public:
     explicit IconGuard(NotificationAreaKind kind = NotificationAreaKind::XEmbed) : m_kind(kind) {}

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <system_error>
 
-#include "shell/sha256.h"
 #include "shell/update_addresses.h"
 
 namespace vq {
@@ -30,8 +29,8 @@ std::string partialDownloadPath(const std::string& target) {
     return target + ".part";
 }
 
-UpdateFetcher::UpdateFetcher(Transfer& transfer, const SignatureVerifier& verifier)
-    : m_transfer(transfer), m_verifier(verifier) {}
+UpdateFetcher::UpdateFetcher(Transfer& transfer, const SignatureVerifier& verifier, const FileDigest& digest)
+    : m_transfer(transfer), m_verifier(verifier), m_digest(digest) {}
 
 std::optional<VersionFile> UpdateFetcher::check(const std::string& url) {
     Transfer::Options options;
@@ -74,7 +73,7 @@ bool UpdateFetcher::download(const std::string& url, const Transfer::Options& ac
     const auto size = std::filesystem::file_size(partial, ec);
     trusted = trusted && !ec && static_cast<long long>(size) <= bounded.maxBytes;
     if (trusted) {
-        const std::optional<std::string> digest = sha256OfFile(partial);
+        const std::optional<std::string> digest = m_digest.sha256OfFile(partial);
         trusted = digest && m_verifier.verify(signedMessage(offered.versionText, *digest), offered.signature);
     }
     if (trusted) {
@@ -89,8 +88,8 @@ bool UpdateFetcher::download(const std::string& url, const Transfer::Options& ac
 }
 
 int runUpdateHelper(const std::vector<std::string>& arguments, Transfer& transfer,
-                    const SignatureVerifier& verifier, std::ostream& out) {
-    UpdateFetcher fetcher(transfer, verifier);
+                    const SignatureVerifier& verifier, const FileDigest& digest, std::ostream& out) {
+    UpdateFetcher fetcher(transfer, verifier, digest);
     if (arguments.size() == 2 && arguments[0] == "check") {
         const std::optional<VersionFile> file = fetcher.check(arguments[1]);
         if (!file) {

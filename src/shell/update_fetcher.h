@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/file_digest.h"
 #include "shell/signature.h"
 #include "shell/transfer.h"
 #include "shell/updater.h"
@@ -20,7 +21,7 @@ std::string partialDownloadPath(const std::string& target);
 
 class UpdateFetcher {
 public:
-    UpdateFetcher(Transfer& transfer, const SignatureVerifier& verifier);
+    UpdateFetcher(Transfer& transfer, const SignatureVerifier& verifier, const FileDigest& digest);
 
     // The version file at `url`, read up to a few kilobytes within the check's time limits; nothing
     // unless it came whole and its signature verifies.
@@ -35,12 +36,13 @@ public:
 private:
     Transfer& m_transfer;
     const SignatureVerifier& m_verifier;
+    const FileDigest& m_digest;
 };
 
 // The helper's "check URL" and "fetch URL USER PASSWORD VERSION SIGNATURE TARGET TOTAL-MS STALL-MS
 // MAX-BYTES" modes (`arguments` begins with the mode). Writes its answers to `out` and returns the
 // exit status: 0 when an offer or a verified download was written, 1 when not, 2 on bad arguments.
 int runUpdateHelper(const std::vector<std::string>& arguments, Transfer& transfer,
-                    const SignatureVerifier& verifier, std::ostream& out);
+                    const SignatureVerifier& verifier, const FileDigest& digest, std::ostream& out);
 
 }  // namespace vq

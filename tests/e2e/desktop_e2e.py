@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """The program's windows on a desktop: usage desktop_e2e.py <program> <scenario>
 
-  status_notifier  a notification area of the D-Bus kind: the icon's tip names the plan and what it
-                   owes, and its picture says that the allowance is used up while nothing is counted;
-                   a click on the icon, or its menu's "Ouvrir", brings back the main window that
-                   "Réduire" or the window manager put away; the about box and the skin chooser closed
-                   by the window manager bring the main window back; the menu's "Statistiques" opens
-                   the statistics; its start-at-login entry is ticked when the autostart entry exists
-                   and removes or writes it;
+  status_notifier  a notification area of the D-Bus kind: the icon exports its menu; the icon's tip
+                   names the plan and what it owes, and its picture says that the allowance is used up
+                   while nothing is counted; a click on the icon, or its menu's "Ouvrir", brings back
+                   the main window that "Réduire" or the window manager put away; the about box and the
+                   skin chooser closed by the window manager bring the main window back; the menu's
+                   "Statistiques" opens the statistics; its start-at-login entry is ticked when the
+                   autostart entry exists and removes or writes it;
+  late_area        a D-Bus notification area that comes after the program (a panel started later)
+                   gets the icon, and "Réduire" then hides the main window into it;
   buttons          the main window's buttons: F9 opens the statistics, "Modifier les connexions" the
                    records window, "Imprimer les connexions" saves the report where no printer is,
                    "Supprimer les connexions" deletes the plan's records; each "Quitter" ends the program
@@ -28,7 +30,8 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, DELETE_AT, OPTIONS_AT,  # noqa: E402
-                     OPTIONS_QUIT_AT, PRINT_AT, QUIT_AT, RECORDS_AT, REDUCE_AT, SKIN_AT, Failure, Session, check,
+                     OPTIONS_QUIT_AT, PRINT_AT, QUIT_AT, RECORDS_AT, REDUCE_AT, SKIN_AT, WATCHER, Failure, Session,
+                     check,
                      clock_at, seconds, wait_for)
 
 
@@ -73,6 +76,9 @@ def closed_by_window_manager(s, pid, wid, button, width):
 
 
 def scenario_status_notifier(s, pid, wid):
+    menu = wait_for("the icon's menu", s.icon_menu)
+    if menu != ["Ouvrir", "Statistiques", "Lancer à l'ouverture de session", "Aide", "Concepteur", "Quitter"]:
+        raise Failure(f"unexpected menu on the bus: {menu}")
     said_at_a_glance(s)
     s.click(wid, REDUCE_AT)
     wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
@@ -90,19 +96,23 @@ def scenario_status_notifier(s, pid, wid):
     # entry, ticked since its file is there: it removes it, then writes it for this program.
     s.click(wid, REDUCE_AT)
     wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
-    s.menu_choose(1)
+    s.menu_click("Ouvrir")
     shown_again(s, wid, "the menu's \"Ouvrir\"")
-    s.menu_choose(2)
+    s.menu_click("Statistiques")
     s.close_window(s.named("Statistiques"))
     entry = os.path.join(s.env["XDG_CONFIG_HOME"], "autostart", "varlotte-qyr.desktop")
-    s.menu_choose(3)
+    check(s.menu_entry(AT_LOGIN)[1] == 1, f"the start-at-login entry is not ticked with {entry} there")
+    s.menu_click(AT_LOGIN)
     wait_for("the ticked entry to remove the autostart entry", lambda: not os.path.exists(entry))
-    s.menu_choose(3)
+    check(s.menu_entry(AT_LOGIN)[1] == 0, "the start-at-login entry stays ticked without its file")
+    s.menu_click(AT_LOGIN)
     wait_for("the autostart entry to come back", lambda: os.path.exists(entry))
     with open(entry, encoding="utf-8") as f:
         check(f"Exec={s.binary}\n" in f.read(), f"the autostart entry does not start {s.binary}")
+    check(s.menu_entry(AT_LOGIN)[1] == 1, "the start-at-login entry is not ticked again")
 
 
+AT_LOGIN = "Lancer à l'ouverture de session"
 SEP = "     |     "
 
 
@@ -138,6 +148,17 @@ def scenario_buttons(s, pid, wid):
         wait_for(f"the program to end after {buttons}", lambda: s.program.poll() is not None)
         check(s.program.returncode == 0, f"the program ended with status {s.program.returncode} after {buttons}")
         check(s.tempo().get("ouinon") == "1", f"exit state after {buttons}: {s.tempo()}")
+
+
+def scenario_late_area(s, pid, wid):
+    s.status_notifier_watcher()
+    # The panel registers its host with the watcher once the watcher is there.
+    s.watcher.EmitSignal(WATCHER, "StatusNotifierHostRegistered", "", [])
+    wait_for("the program's icon to register", s.icon_registered)
+    s.click(wid, REDUCE_AT)
+    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
+    s.activate_icon()
+    shown_again(s, wid, "a click on the icon")
 
 
 class SessionCalls:
@@ -237,8 +258,8 @@ def scenario_notifications(s, pid, wid):
 
 
 def main():
-    scenarios = {"status_notifier": scenario_status_notifier, "buttons": scenario_buttons,
-                 "no_area": scenario_no_area, "notifications": scenario_notifications}
+    scenarios = {"status_notifier": scenario_status_notifier, "late_area": scenario_late_area,
+                 "buttons": scenario_buttons, "no_area": scenario_no_area, "notifications": scenario_notifications}
     if len(sys.argv) != 3 or sys.argv[2] not in scenarios:
         print(__doc__)
         return 2

@@ -21,9 +21,6 @@ FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # at the right end; the second "Quitter" at the right end of the options view's row 288.
 OPTIONS_AT, RECORDS_AT, PRINT_AT, DELETE_AT, SKIN_AT, ABOUT_AT = ((14 + 32 * i + 13, 127) for i in range(6))
 REDUCE_AT, QUIT_AT, OPTIONS_QUIT_AT = (400 - 14 - 2 * 26 - 6 + 13, 127), (400 - 14 - 13, 127), (400 - 14 - 13, 301)
-# Entries of the icon's menu: "Ouvrir", "Statistiques", "Lancer à l'ouverture de session", "Aide",
-# "Concepteur", "Quitter".
-MENU_ENTRIES = 6
 # Widths that tell the program's top-level windows apart.
 MAIN_WIDTH, ABOUT_WIDTH, CHOOSER_WIDTH = 400, 249, 320
 # The program's clock unless a scenario sets its own: 2026-12-10 14:00:00 UTC, a Thursday afternoon far
@@ -142,9 +139,9 @@ class Session:
 
     # ---- infrastructure -------------------------------------------------------------------------
 
-    def _bus(self, name):
+    def _bus(self, name, config=None):
         p = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--print-address=1",
+            ["dbus-daemon", f"--config-file={config}" if config else "--session", "--nofork", "--print-address=1",
              f"--address=unix:path={os.path.join(self.tmp, name)}"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.procs.append(p)
@@ -169,7 +166,14 @@ class Session:
         import dbus
 
         self.system_address = self._bus("system_bus")
-        self.session_address = self._bus("session_bus")
+        # The session bus starts the services of its own folder on demand, as a desktop's does.
+        self.services = os.path.join(self.tmp, "services")
+        os.makedirs(self.services)
+        config = os.path.join(self.tmp, "session.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("<busconfig><include>/usr/share/dbus-1/session.conf</include>"
+                    f"<servicedir>{self.services}</servicedir></busconfig>\n")
+        self.session_address = self._bus("session_bus", config)
         self.display = self._display()
         home = os.path.join(self.tmp, "home")
         os.makedirs(home)
@@ -241,7 +245,8 @@ class Session:
 
     def status_notifier_watcher(self):
         """A notification area of the D-Bus kind: a StatusNotifierWatcher on the session bus saying that
-        a host shows the icons. Start it before the program, which looks for it once."""
+        a host shows the icons. Started before the program, the icon goes there at once; started later,
+        when the watcher says that a host registered."""
         import dbus
 
         p = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", WATCHER, "/StatusNotifierWatcher",
@@ -312,40 +317,66 @@ class Session:
 
         self.icon_item().Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface="org.kde.StatusNotifierItem")
 
-    def menu_choose(self, entry):
-        """Opens the icon's menu as the D-Bus notification area does on a right click, and clicks its
-        entry number `entry` (from 1 to MENU_ENTRIES, one line each)."""
-        item = self.icon_item()
-        # Sent without waiting for the reply, which comes once the menu has closed.
-        subprocess.run(["dbus-send", f"--bus={self.session_address}", "--type=method_call",
-                        f"--dest={item.requested_bus_name}", item.object_path,
-                        "org.kde.StatusNotifierItem.ContextMenu", "int32:0", "int32:0"], check=True, timeout=10)
-
-        def popup():
-            for wid in self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)).split():
-                if "Override Redirect State: yes" in self.x("xwininfo", "-id", wid):
-                    return wid
-            return None
-        wid = wait_for("the icon's menu", popup)
-        height = int(re.search(r"Height: (\d+)", self.x("xwininfo", "-id", wid)).group(1))
-        self.click(wid, (40, height * (2 * entry - 1) // (2 * MENU_ENTRIES)))
-        wait_for("the icon's menu to close", lambda: not self.viewable(wid), timeout=5)
-
-    def notification_service(self):
-        """The desktop's notification service on the session bus; notifications() reads back what the
-        program sent to it."""
+    def icon_menu(self):
+        """The labels of the menu that the program's icon exports (com.canonical.dbusmenu), in order."""
         import dbus
 
-        p = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template", "notification_daemon"],
-                             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(p)
+        path = self.icon_property("Menu")
+        if path == "/NO_DBUSMENU":  # what Qt exports for an icon without a menu of the toolkit's
+            return []
+        menu = self.session_bus.get_object(self.icon_item().bus_name, path)
+        _, (_, _, children) = menu.GetLayout(dbus.Int32(0), dbus.Int32(-1), dbus.Array(["label"], signature="s"),
+                                             dbus_interface="com.canonical.dbusmenu")
+        return [str(child[1].get("label", "")) for child in children]
+
+    def menu_entry(self, label):
+        """The id and the tick (1, 0, or -1 for an entry that cannot be ticked) of the icon menu's entry
+        `label`."""
+        import dbus
+
+        menu = self.session_bus.get_object(self.icon_item().bus_name, self.icon_property("Menu"))
+        _, (_, _, children) = menu.GetLayout(dbus.Int32(0), dbus.Int32(-1),
+                                             dbus.Array(["label", "toggle-state"], signature="s"),
+                                             dbus_interface="com.canonical.dbusmenu")
+        found = [(int(c[0]), int(c[1].get("toggle-state", -1))) for c in children if c[1].get("label") == label]
+        if not found:
+            raise Failure(f"no entry {label!r} in the icon's menu")
+        return found[0]
+
+    def menu_click(self, label):
+        """A click on the icon menu's entry `label`, as the D-Bus notification area reports it."""
+        import dbus
+
+        menu = self.session_bus.get_object(self.icon_item().bus_name, self.icon_property("Menu"))
+        menu.Event(dbus.Int32(self.menu_entry(label)[0]), "clicked", dbus.Int32(0, variant_level=1),
+                   dbus.UInt32(0), dbus_interface="com.canonical.dbusmenu")
+
+    def notification_service(self):
+        """The desktop's notification service, which the session bus starts when it is first called;
+        notifications() reads back what the program sent to it."""
+        import dbus
+
+        script = os.path.join(self.services, "notifications.sh")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\necho $$ > {self.services}/notifications.pid\n"
+                    "export DBUS_SESSION_BUS_ADDRESS=\"$DBUS_STARTER_ADDRESS\"\n"
+                    "exec /usr/bin/python3 -m dbusmock --session --template notification_daemon\n")
+        os.chmod(script, 0o755)
+        with open(os.path.join(self.services, "notifications.service"), "w", encoding="utf-8") as f:
+            f.write(f"[D-BUS Service]\nName={NOTIFICATIONS}\nExec={script}\n")
         self.session_bus = dbus.bus.BusConnection(self.session_address)
-        wait_for("the notification service", lambda: self.session_bus.name_has_owner(NOTIFICATIONS))
-        self.notifier = dbus.Interface(self.session_bus.get_object(NOTIFICATIONS, "/org/freedesktop/Notifications"),
-                                       "org.freedesktop.DBus.Mock")
+        self.notifier = None
 
     def notifications(self):
-        """(summary, body) of each notification received so far, in order."""
+        """(summary, body) of each notification received so far, in order; none before the bus started
+        the service."""
+        import dbus
+
+        if self.notifier is None:
+            if not self.session_bus.name_has_owner(NOTIFICATIONS):
+                return []
+            self.notifier = dbus.Interface(self.session_bus.get_object(NOTIFICATIONS, "/org/freedesktop/Notifications"),
+                                           "org.freedesktop.DBus.Mock")
         return [(str(args[3]), str(args[4])) for _, args in self.notifier.GetMethodCalls("Notify")]
 
     def x(self, *args):
@@ -458,6 +489,11 @@ class Session:
 
     def close(self):
         self.kill()
+        try:  # a service the session bus started
+            with open(os.path.join(self.services, "notifications.pid"), encoding="utf-8") as f:
+                os.kill(int(f.read()), signal.SIGTERM)
+        except (AttributeError, OSError, ValueError):
+            pass
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.terminate()

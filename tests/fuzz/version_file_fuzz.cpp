@@ -17,7 +17,6 @@
 #include "memory_files.h"
 #include "plans/main_state.h"
 #include "records/record_store.h"
-#include "shell/sha256.h"
 #include "shell/signature.h"
 #include "shell/transfer.h"
 #include "shell/update_fetcher.h"
@@ -116,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     server.documents[kCheckUrl] = body;
     server.documents[kDownloadUrl] = kPayload;
     const vq::test::FakeVerifier signer;
-    vq::UpdateFetcher fetcher(server, signer);
+    const vq::test::FakeDigest digest;
+    vq::UpdateFetcher fetcher(server, signer, digest);
     vq::Updater updater(vq::defaultUpdateAddresses(), program + "/mj", program, program);
     const auto fetched = fetcher.check(kCheckUrl);
     const bool signedFile =
@@ -133,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool verified = fetcher.download(kDownloadUrl, {}, vq::defaultDownloadLimits(), direct,
                                            updater.downloadedPath(), [](vq::TransferState) {});
     check(verified == (!direct.signature.empty() &&
-                       direct.signature == vq::test::fakeSign(vq::signedMessage(direct.versionText,
-                                                                                vq::sha256Hex(kPayload)))),
+                       direct.signature == vq::test::fakeSign(vq::signedMessage(
+                                               direct.versionText, vq::test::fakeDigest(kPayload)))),
           "a download is verified exactly when the signature covers it");
     if (!verified) {
         for (const auto& entry : std::filesystem::directory_iterator(program)) {

@@ -69,13 +69,16 @@ TEST_F(CommandLineTest, RefusesBadArguments) {
                                                {"--status", "--month", "2026-12"},
                                                {"--export-csv", "a.csv", "--json"},
                                                {"--status", "--plan"},
-                                               {"--status", "extra"}}) {
+                                               {"--status", "extra"},
+                                               {"--version", "extra"}}) {
         EXPECT_EQ(run(args), kExitUsage) << args[0];
         EXPECT_EQ(err.str().rfind("Varlotte : ", 0), 0u) << err.str();
         EXPECT_EQ(out.str(), "");
     }
     EXPECT_EQ(run({"--status", "--help"}), kExitDone);
     EXPECT_EQ(out.str(), commandLineHelp());
+    EXPECT_EQ(run({"--version"}), kExitDone);
+    EXPECT_EQ(out.str(), "Varlotte Qyr 3.23\n");
     EXPECT_EQ(run({"--status", "--plan", "Inconnu"}), kExitFailed);
     EXPECT_EQ(err.str(), "Varlotte : forfait « Inconnu » inconnu (dans " + dir.path() + ").\n");
     EXPECT_EQ(run({"--export-csv", dir.file("absent/out.csv")}), kExitFailed);

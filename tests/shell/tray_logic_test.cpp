@@ -5,8 +5,19 @@
 namespace vq {
 namespace {
 
-// The icon's events on an XEmbed area are the tray menu's tests, through the real icon; the policy
-// with and without an area is the tray's test on a display.
+TEST(IconGuard, OnlyDoubleClickActs) {
+    IconGuard guard;
+    // The right click's menu is the toolkit's.
+    for (IconEvent ignored :
+         {IconEvent::Trigger, IconEvent::Context, IconEvent::MiddleClick, IconEvent::Unknown}) {
+        EXPECT_EQ(guard.begin(ignored), IconAction::None);
+        // An ignored event leaves nothing running: the next double-click still acts.
+        EXPECT_FALSE(guard.busy());
+    }
+    EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
+    guard.finish();
+}
+
 TEST(IconGuard, OnADBusNotificationAreaTheActivationBringsTheMainWindowBack) {
     EXPECT_EQ(notificationAreaKind(true, false), NotificationAreaKind::XEmbed);
     EXPECT_EQ(notificationAreaKind(false, true), NotificationAreaKind::XEmbed);
@@ -15,7 +26,24 @@ TEST(IconGuard, OnADBusNotificationAreaTheActivationBringsTheMainWindowBack) {
     EXPECT_EQ(guard.begin(IconEvent::Trigger), IconAction::None);  // the window is still being shown
     guard.finish();
     EXPECT_EQ(guard.begin(IconEvent::MiddleClick), IconAction::None);
-    EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::PopUpMenu);
+    EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::None);
+}
+
+TEST(IconGuard, IgnoresEventsWhileAnActionRuns) {
+    IconGuard guard;
+    ASSERT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
+    // The window is being shown (nested event loop): a second double-click is dropped.
+    EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::None);
+    EXPECT_TRUE(guard.busy());
+    guard.finish();
+    EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
+}
+
+TEST(TrayPolicy, WithoutNotificationAreaTheWindowStaysReachable) {
+    EXPECT_EQ(reduceAction(true), ReduceAction::Hide);
+    EXPECT_FALSE(listedInTaskList(true));
+    EXPECT_EQ(reduceAction(false), ReduceAction::Minimize);
+    EXPECT_TRUE(listedInTaskList(false));
 }
 
 TEST(TrayState, FollowsTheCountingAndTheAllowanceAndChangesTheIconOnlyWhenItChanges) {

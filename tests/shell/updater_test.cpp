@@ -15,6 +15,7 @@
 namespace vq {
 namespace {
 
+using test::fakeDigest;
 using test::fakeSign;
 using test::FakeTransfer;
 using test::FakeVerifier;
@@ -28,8 +29,6 @@ std::string publisherMessage(const std::string& version, const std::string& dige
     return "Varlotte Qyr update\nversion " + version + "\nsha256 " + digest + "\nfile " +
            kPublishedExecutable + "\n";
 }
-// The SHA-256 of the test's "new build" below (sha256sum).
-const std::string kNewBuildDigest = "fd811e47399318ab99d30ce2428b1eb1855f071f25b192b448a978fbe231636e";
 
 // The program's own account on the update server, with the servers moved to loopback.
 UpdateAddresses onLoopback() {
@@ -45,7 +44,8 @@ protected:
     test::TempDir data;
     FakeTransfer transfer;
     FakeVerifier verifier;
-    UpdateFetcher fetcher{transfer, verifier};
+    test::FakeDigest fileDigest;
+    UpdateFetcher fetcher{transfer, verifier, fileDigest};
     test::FakeLauncher starter;
     MainState state;
     Updater updater{onLoopback(), program.file("mj"), program.path(), data.path()};
@@ -60,8 +60,9 @@ protected:
         test::writeFile(state.chemintempo, "[plantage]\nouinon=2\n");
         transfer.documents[std::string(kFtp) + "/" + kPublishedExecutable] = executable;
     }
-    VersionFile offer(const std::string& digest = kNewBuildDigest) {
-        return {"324", "", fakeSign(publisherMessage("324", digest))};
+    VersionFile offer(const std::string& signed_ = "") {
+        return {"324", "",
+                fakeSign(publisherMessage("324", fakeDigest(signed_.empty() ? executable : signed_)))};
     }
     std::string url() const { return std::string(kFtp) + "/" + kPublishedExecutable; }
     bool download(
@@ -107,7 +108,7 @@ TEST(VersionFileTest, OffersOnlyAGreaterWholeNumber) {
 TEST_F(UpdaterTest, OnlyASignedVersionFileWithinItsBoundsIsOffered) {
     const std::string url = std::string(kWeb) + "/maj.txt";
     EXPECT_EQ(fetcher.check(url), std::nullopt);  // no file: silently nothing
-    const std::string digest = kNewBuildDigest;
+    const std::string digest = fakeDigest(executable);
     const std::string signature = fakeSign(publisherMessage("324", digest));
     publish("324\n" + digest + "\n");  // unsigned
     EXPECT_EQ(fetcher.check(url), std::nullopt);
@@ -128,7 +129,7 @@ TEST_F(UpdaterTest, OnlyASignedVersionFileWithinItsBoundsIsOffered) {
 
     // The helper's answer reads back as the same offer.
     std::ostringstream out;
-    EXPECT_EQ(runUpdateHelper({"check", url}, transfer, verifier, out), 0);
+    EXPECT_EQ(runUpdateHelper({"check", url}, transfer, verifier, fileDigest, out), 0);
     const HelperLine line = readHelperLine(out.str());
     ASSERT_EQ(line.kind, HelperLine::Kind::Offer);
     EXPECT_EQ(line.offer.versionText, "324");
@@ -143,7 +144,7 @@ TEST_F(UpdaterTest, AVerifiedDownloadWaitsInTheDataFolderAndInstallHandsItOver) 
     EXPECT_EQ(arguments[1], url());
     EXPECT_EQ(arguments[6], updater.downloadedPath());
     std::ostringstream out;
-    ASSERT_EQ(runUpdateHelper(arguments, transfer, verifier, out), 0);
+    ASSERT_EQ(runUpdateHelper(arguments, transfer, verifier, fileDigest, out), 0);
     std::vector<TransferState> states;
     bool verified = false;
     std::istringstream lines(out.str());
@@ -208,7 +209,7 @@ TEST_F(UpdaterTest, FailedOrUntrustedDownloadsLeaveNothingAndStoreNothing) {
     EXPECT_FALSE(download(offer()));
     transfer.cutShort = false;
     // Complete but not what was signed.
-    EXPECT_FALSE(download(offer(std::string(64, '0'))));
+    EXPECT_FALSE(download(offer("something else")));
     // Larger than allowed, from a server that ignores the limit.
     EXPECT_FALSE(
         fetcher.download(url(), {}, {0, 0, 8}, offer(), updater.downloadedPath(), [](TransferState) {}));

@@ -1,13 +1,17 @@
 #pragma once
-// Fakes of the ports the updater asks for: the transfers to its servers and the publisher's key.
+// Fakes of the ports the updater asks for: the transfers to its servers, the publisher's key and the
+// files' digest.
 // Header-only, for the tests that link the shell layer.
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/sha256.h"
+#include "shell/file_digest.h"
 #include "shell/signature.h"
 #include "shell/transfer.h"
 #include "support/fakes.h"
@@ -55,9 +59,35 @@ public:
     }
 };
 
+// A stand-in for SHA-256, shaped like it (64 hexadecimal digits): FNV-1a of the text, four times
+// with a different start each, so that any change of content changes it.
+inline std::string fakeDigest(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint64_t round = 0; round < 4; ++round) {
+        std::uint64_t h = 14695981039346656037ull + round;
+        for (unsigned char c : text) {
+            h = (h ^ c) * 1099511628211ull;
+        }
+        for (int shift = 60; shift >= 0; shift -= 4) {
+            hex += kDigits[(h >> shift) & 0xf];
+        }
+    }
+    return hex;
+}
+class FakeDigest final : public FileDigest {
+public:
+    std::optional<std::string> sha256OfFile(const std::string& path) const override {
+        if (!std::filesystem::exists(path)) {
+            return std::nullopt;
+        }
+        return fakeDigest(readFile(path));
+    }
+};
+
 // A stand-in for the publisher's key: the "signature" of a text is its digest, twice.
 inline std::string fakeSign(const std::string& message) {
-    return sha256Hex(message) + sha256Hex(message);
+    return fakeDigest(message) + fakeDigest(message);
 }
 class FakeVerifier final : public SignatureVerifier {
 public:

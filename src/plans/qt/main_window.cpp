@@ -88,6 +88,9 @@ MainWindow::MainWindow(Engine& engine, PlanActions& plans, RecordStore& records,
     // No button opens the statistics (a skin places every button), a key does.
     auto* statistics = new QShortcut(QKeySequence(Qt::Key_F9), this);
     connect(statistics, &QShortcut::activated, this, &MainWindow::statisticsRequested);
+    // Ctrl+P prints, as the printer button does.
+    auto* print = new QShortcut(QKeySequence::Print, this);
+    connect(print, &QShortcut::activated, this, &MainWindow::printReport);
 
     m_timer2 = new QTimer(this);
     m_timer2->setObjectName(QStringLiteral("Timer2"));
@@ -184,19 +187,21 @@ void MainWindow::buildSettingsPanel() {
     };
     const int row1 = 180, row2 = 208, row3 = 236, row4 = 264, row5 = 292;
 
-    panelCaption(1, QStringLiteral("Forfait"), 18, row1);
+    // Each box is named by its caption (the label's buddy), which is what a screen reader reads.
+    QLabel* allowanceCaption = panelCaption(1, QStringLiteral("Forfait"), 18, row1);
     m_allowanceTyped = addTextBox(this, QStringLiteral("Temps2"), 70, row1, 44);
+    allowanceCaption->setBuddy(m_allowanceTyped);
     panelCaption(2, QStringLiteral("h"), 118, row1);
     m_allowanceSaved = addTextBox(this, QStringLiteral("Temps"), 70, row1, 44);
     m_allowanceSaved->hide();
-    panelCaption(11, QStringLiteral("Début du mois le"), 196, row1);
     m_monthStartDay = addTextBox(this, QStringLiteral("Text4"), 310, row1, 36);
+    panelCaption(11, QStringLiteral("Début du mois le"), 196, row1)->setBuddy(m_monthStartDay);
 
     panelCaption(3, QStringLiteral("Payant"), 18, row2);
     m_firstMinutePrice = addTextBox(this, QStringLiteral("Text3"), 70, row2, 50);
-    panelCaption(4, QStringLiteral("€ la 1ère min"), 124, row2);
+    panelCaption(4, QStringLiteral("€ la 1ère min"), 124, row2)->setBuddy(m_firstMinutePrice);
     m_minutePrice = addTextBox(this, QStringLiteral("Text6"), 222, row2, 50);
-    panelCaption(5, QStringLiteral("€ la min"), 276, row2);
+    panelCaption(5, QStringLiteral("€ la min"), 276, row2)->setBuddy(m_minutePrice);
 
     m_freePeriod = new QCheckBox(QStringLiteral("Gratuit"), this);
     m_freePeriod->setObjectName(QStringLiteral("Check1"));
@@ -205,13 +210,14 @@ void MainWindow::buildSettingsPanel() {
     QPalette pal = m_freePeriod->palette();
     pal.setColor(QPalette::WindowText, kCaptionOnPanel);
     m_freePeriod->setPalette(pal);
-    panelCaption(8, QStringLiteral("de"), 100, row3);
     m_freeStart = addTextBox(this, QStringLiteral("heuredep"), 122, row3, 76);
-    panelCaption(9, QStringLiteral("à"), 206, row3);
+    panelCaption(8, QStringLiteral("de"), 100, row3)->setBuddy(m_freeStart);
     m_freeEnd = addTextBox(this, QStringLiteral("heurefin"), 222, row3, 76);
+    panelCaption(9, QStringLiteral("à"), 206, row3)->setBuddy(m_freeEnd);
 
-    panelCaption(10, QStringLiteral("Payant le :"), 18, row4);
+    QLabel* payingDayCaption = panelCaption(10, QStringLiteral("Payant le :"), 18, row4);
     m_payingDay = new QComboBox(this);
+    payingDayCaption->setBuddy(m_payingDay);
     m_payingDay->setObjectName(QStringLiteral("Text5"));
     // Not editable: the box shows one of its list's days or nothing.
     m_payingDay->setEditable(false);
@@ -220,8 +226,8 @@ void MainWindow::buildSettingsPanel() {
     m_payingDay->setCurrentIndex(-1);
     m_payingDay->setGeometry(100, row4, 120, 22);
 
-    panelCaption(6, QStringLiteral("Facturation hors forfait :"), 18, row5);
     m_amountDue = addTextBox(this, QStringLiteral("Text7"), 170, row5, 60);
+    panelCaption(6, QStringLiteral("Facturation hors forfait :"), 18, row5)->setBuddy(m_amountDue);
     m_amountDue->setEnabled(false);
     panelCaption(7, QStringLiteral("€"), 234, row5);
 
@@ -229,6 +235,7 @@ void MainWindow::buildSettingsPanel() {
     QLabel* total = addCaption(this, QStringLiteral("Label1_12"), QStringLiteral("Total du mois"), 142, 10);
     QLabel* left = addCaption(this, QStringLiteral("Label1_13"), QStringLiteral("Reste du forfait"), 270, 10);
     QLabel* plan = addCaption(this, QStringLiteral("Label1_14"), QStringLiteral("Forfait en cours"), 14, 118);
+    plan->setBuddy(m_planBox);
     for (QLabel* l : {total, left, plan}) {
         QFont f = l->font();
         f.setPixelSize(11);

@@ -11,6 +11,7 @@
 
 #include "core/duration.h"
 #include "core/numbers.h"
+#include "skins/qt/window_chrome.h"
 
 namespace vq {
 namespace {
@@ -189,6 +190,7 @@ StatisticsWindow::StatisticsWindow(const MainState& state, const RecordStore& re
                                    const QWidget* lookFrom, QWidget* parent)
     : QWidget(parent, Qt::Window), m_state(state), m_records(records), m_clock(clock), m_lookFrom(lookFrom) {
     setObjectName(QStringLiteral("Statistiques"));
+    closeOnEscape(this);
     setWindowTitle(QStringLiteral("Statistiques"));
     auto* layout = new QVBoxLayout(this);
     const auto label = [&](const char* name) {

@@ -61,6 +61,7 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
       m_dialogs(dialogs),
       m_showMainWindow(std::move(showMainWindow)) {
     setObjectName(QStringLiteral("Form2"));
+    closeOnEscape(this);
     setWindowTitle(QStringLiteral("Modification"));
     resize(kWidth, kHeight);
     // A plain background under the controls; a skin's face is painted over it.
@@ -87,14 +88,16 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
     m_list->setGeometry(kColumnX[0], kListTop, kWidth - 40, kCaptionY - kListTop - 10);
 
     // The skin files call these "label1(0)" to "label1(3)": the records window's label array.
-    addCaption(this, QStringLiteral("Label1_0"), QStringLiteral("Temps passé :"), kColumnX[0], kCaptionY,
-               kColumnWidth[0]);
-    addCaption(this, QStringLiteral("Label1_2"), QStringLiteral("Heure de départ:"), kColumnX[1], kCaptionY,
-               kColumnWidth[1]);
-    addCaption(this, QStringLiteral("Label1_3"), QStringLiteral("Date :"), kColumnX[2], kCaptionY,
-               kColumnWidth[2]);
-    addCaption(this, QStringLiteral("Label1_1"), QStringLiteral("Connexion:"), kColumnX[3], kCaptionY,
-               kColumnWidth[3]);
+    const QLabel* columns[] = {
+        addCaption(this, QStringLiteral("Label1_0"), QStringLiteral("Temps passé :"), kColumnX[0], kCaptionY,
+                   kColumnWidth[0]),
+        addCaption(this, QStringLiteral("Label1_2"), QStringLiteral("Heure de départ:"), kColumnX[1],
+                   kCaptionY, kColumnWidth[1]),
+        addCaption(this, QStringLiteral("Label1_3"), QStringLiteral("Date :"), kColumnX[2], kCaptionY,
+                   kColumnWidth[2]),
+        addCaption(this, QStringLiteral("Label1_1"), QStringLiteral("Connexion:"), kColumnX[3], kCaptionY,
+                   kColumnWidth[3]),
+    };
 
     m_addDuration = disabledTextBox(this, QStringLiteral("Text4"), kColumnX[0], kAddRowY, kColumnWidth[0]);
     m_addStartTime = disabledTextBox(this, QStringLiteral("Text6"), kColumnX[1], kAddRowY, kColumnWidth[1]);
@@ -104,6 +107,14 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
     m_editStartTime = disabledTextBox(this, QStringLiteral("Text2"), kColumnX[1], kEditRowY, kColumnWidth[1]);
     m_editDate = disabledTextBox(this, QStringLiteral("Text9"), kColumnX[2], kEditRowY, kColumnWidth[2]);
     m_editPlan = disabledTextBox(this, QStringLiteral("Text99"), kColumnX[3], kEditRowY, kColumnWidth[3]);
+
+    // The boxes of both rows are read by their column's caption.
+    QLineEdit* const rows[2][4] = {{m_addDuration, m_addStartTime, m_addDate, m_addPlan},
+                                   {m_editDuration, m_editStartTime, m_editDate, m_editPlan}};
+    for (const auto& row : rows) {
+        for (int column = 0; column < 4; ++column)
+            row[column]->setAccessibleName(columns[column]->text());
+    }
 
     m_openAdd = captionedButton(this, QStringLiteral("Command2"), QString(), QStringLiteral("Ajouter"), 515,
                                 kAddRowY - 2, 62, 26);

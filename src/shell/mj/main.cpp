@@ -21,6 +21,7 @@
 #ifdef VQ_MJ_TRANSFERS
 #include "shell/mj/curl_transfer.h"
 #include "shell/mj/ed25519_verifier.h"
+#include "shell/mj/openssl_digest.h"
 #include "shell/mj/publisher_key.h"
 #include "shell/update_fetcher.h"
 #endif
@@ -84,8 +85,9 @@ int main(int argc, char** argv) {
 #ifdef VQ_MJ_TRANSFERS
         vq::CurlTransfer transfer;
         const vq::Ed25519Verifier verifier(vq::kPublisherPublicKey);
+        const vq::OpenSslDigest digest;
         return vq::runUpdateHelper(std::vector<std::string>(argv + 1, argv + argc), transfer, verifier,
-                                   std::cout);
+                                   digest, std::cout);
 #else
         std::fprintf(stderr, "mj: this build does no transfers\n");
         return 2;

@@ -7,7 +7,9 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "core/version.h"
 #include "shell/update_addresses.h"
+#include "skins/qt/window_chrome.h"
 
 namespace vq {
 
@@ -48,6 +50,7 @@ AboutBox::AboutBox(std::function<void()> showMainWindow, std::function<void()> o
       m_showMainWindow(std::move(showMainWindow)),
       m_openWebSite(std::move(openWebSite)) {
     setObjectName(QStringLiteral("Créateur"));
+    closeOnEscape(this);
     setWindowTitle(QStringLiteral("Concepteur"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(3735), px(1695));
@@ -69,7 +72,7 @@ AboutBox::AboutBox(std::function<void()> showMainWindow, std::function<void()> o
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     addLabel(this, "Label3", QStringLiteral("Varlotte Qyr"), 840, 120, 12);
-    addLabel(this, "Label4", QStringLiteral("v 3.23"), 2880, 240);
+    addLabel(this, "Label4", QStringLiteral("v ") + QString::fromUtf8(programVersion()), 2880, 240);
     addLabel(this, "Label2", QStringLiteral("Créé par Ondine Marsac"), 600, 600);
     addLabel(this, "Label6", QString::fromUtf8(kAuthorMail), 600, 840);
     addLabel(this, "Label1", QStringLiteral("Aide, skins et info sur :"), 360, 1080);

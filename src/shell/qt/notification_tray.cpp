@@ -1,11 +1,15 @@
 #include "shell/qt/notification_tray.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QAction>
-#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QMenu>
 #include <QPainter>
@@ -13,6 +17,8 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -21,6 +27,8 @@
 #include "shell/qt/about_window.h"
 #include "shell/update_addresses.h"
 #include "skins/skin_folder.h"
+
+#include <xcb/xcb.h>
 
 // The program's pictures live in a static library: register them before the first use.
 static void initIconResources() {
@@ -58,19 +66,66 @@ QIcon programIcon() {
     return QIcon(pixmap);
 }
 
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// The watcher's "IsStatusNotifierHostRegistered", read with a plain Get: a QDBusInterface would keep
+// what it learnt of the watcher the first time, before a host registered.
+QDBusMessage hostRegisteredQuestion() {
+    QDBusMessage get = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    return get;
+}
+bool saysHostRegistered(const QDBusMessage& answer) {
+    return answer.type() == QDBusMessage::ReplyMessage &&
+           answer.arguments().value(0).value<QDBusVariant>().variant().toBool();
+}
+
 // Asks the session bus what Qt asks it once, when the first notification icon is created, to choose
 // between a D-Bus icon and an embedded one, so that the program reads the icon's clicks as Qt
 // reports them.
 NotificationAreaKind probeNotificationArea() {
-    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const bool onBus = bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(watcher);
-    bool hostRegistered = false;
-    if (onBus) {
-        QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
-        hostRegistered = host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool();
-    }
-    return notificationAreaKind(onBus, hostRegistered);
+    const bool onBus = bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kWatcher);
+    return notificationAreaKind(onBus, onBus && saysHostRegistered(bus.call(hostRegisteredQuestion())));
+}
+
+// Whether an X11 notification area holds the display's tray selection (the XEmbed protocol), asked
+// of the X server directly: asking Qt would make it settle, for the rest of the run, that no D-Bus
+// notification area exists.
+bool embeddingAreaPresent() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype dot = display.lastIndexOf('.');
+    const QByteArray screen = dot > display.lastIndexOf(':') ? display.mid(dot + 1) : QByteArray("0");
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + screen;
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.constData()),
+        nullptr);
+    if (atom == nullptr)
+        return false;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner != nullptr && owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
+}
+
+// Whether a notification area could still come (a desktop whose panel starts after the program): a
+// desktop session with a session bus and none there yet. Offscreen there is no desktop at all.
+bool areaMayComeLater(NotificationAreaKind kind) {
+    const QString platform = QGuiApplication::platformName();
+    const bool desktop = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+    return desktop && kind == NotificationAreaKind::XEmbed && QDBusConnection::sessionBus().isConnected() &&
+           !embeddingAreaPresent();
 }
 
 // Each state's picture in a skin folder, as "<name>.png", ".gif" or ".bmp".
@@ -157,7 +212,9 @@ IconEvent toIconEvent(QSystemTrayIcon::ActivationReason reason) {
 }  // namespace
 
 TrayMenu::TrayMenu(const MainState& state, Actions actions, QWidget* parent)
-    : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_guard(probeNotificationArea()) {
+    : QWidget(parent), m_state(state), m_actions(std::move(actions)) {
+    const NotificationAreaKind area = probeNotificationArea();
+    m_guard = IconGuard(area);
     setObjectName(QStringLiteral("Form4"));
     m_menu = new QMenu(QStringLiteral("Menu"), this);
     m_menu->setObjectName(QStringLiteral("menu"));
@@ -200,9 +257,48 @@ TrayMenu::TrayMenu(const MainState& state, Actions actions, QWidget* parent)
     connect(about, &QAction::triggered, this, &TrayMenu::openAboutBox);
     connect(quitAction, &QAction::triggered, this, &TrayMenu::quit);
 
-    m_icon = new QSystemTrayIcon(programIcon(), this);
+    m_picture = programIcon();
+    if (areaMayComeLater(area))
+        waitForNotificationArea();
+    else
+        createIcon();
+}
+
+void TrayMenu::createIcon() {
+    m_icon = new QSystemTrayIcon(m_picture, this);
+    m_icon->setToolTip(m_tip);
+    // The toolkit's menu: an X11 notification area pops it up on a right click, a D-Bus one shows it
+    // as the icon's own menu (which it could not do with a pop-up of the program's).
+    m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { onIconEvent(toIconEvent(reason)); });
+    if (m_iconWanted)
+        m_icon->show();
+}
+
+void TrayMenu::waitForNotificationArea() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    auto* watcher = new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &TrayMenu::lookForNotificationArea);
+    // A watcher may take its name before a host (the panel) registers with it. (QtDBus of this Qt
+    // connects bus signals by slot name only.)
+    bus.connect(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher,
+                QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(lookForNotificationArea()));
+}
+
+void TrayMenu::lookForNotificationArea() {
+    if (m_icon != nullptr)
+        return;
+    auto* call =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostRegisteredQuestion()), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answer) {
+        answer->deleteLater();
+        if (m_icon != nullptr || !saysHostRegistered(answer->reply()))
+            return;
+        m_guard = IconGuard(NotificationAreaKind::StatusNotifier);
+        createIcon();
+        emit notificationAreaChanged();
+    });
 }
 
 TrayMenu::~TrayMenu() {
@@ -214,11 +310,14 @@ AboutBox* TrayMenu::aboutBox() const {
 }
 
 void TrayMenu::showIcon() {
-    m_icon->show();
+    m_iconWanted = true;
+    if (m_icon != nullptr)
+        m_icon->show();
 }
 
 bool TrayMenu::notificationAreaAvailable() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    // Without an icon yet, Qt is not asked (see embeddingAreaPresent).
+    return m_icon != nullptr && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TrayMenu::applyTaskListPolicy(QWidget* mainWindow) const {
@@ -242,12 +341,17 @@ void TrayMenu::reduce(QWidget* mainWindow) const {
 }
 
 void TrayMenu::setTip(const std::string& tip) {
-    m_icon->setToolTip(QString::fromStdString(tip));
+    m_tip = QString::fromStdString(tip);
+    if (m_icon != nullptr)
+        m_icon->setToolTip(m_tip);
 }
 
 void TrayMenu::showState(TrayState state) {
-    if (m_shownState.change(state))
-        m_icon->setIcon(stateIcon(state));
+    if (!m_shownState.change(state))
+        return;
+    m_picture = stateIcon(state);
+    if (m_icon != nullptr)
+        m_icon->setIcon(m_picture);
 }
 
 void TrayMenu::setPictureFolder(const std::string& folder) {
@@ -286,9 +390,6 @@ void TrayMenu::onIconEvent(IconEvent event) {
                 m_actions.showMainWindow();
             }
             break;
-        case IconAction::PopUpMenu:
-            m_menu->exec(QCursor::pos(), m_open);
-            break;
     }
     m_guard.finish();
 }
@@ -313,7 +414,8 @@ void TrayMenu::quit() {
     if (m_mayQuit && !m_mayQuit())
         return;
     writeExitState(m_state, m_actions.endedConnectionUnstored && m_actions.endedConnectionUnstored());
-    m_icon->hide();
+    if (m_icon != nullptr)
+        m_icon->hide();
     if (m_actions.endProgram) {
         m_actions.endProgram();
     }

@@ -36,7 +36,8 @@ public:
     TrayMenu(const MainState& state, Actions actions, QWidget* parent = nullptr);
     ~TrayMenu() override;
 
-    // Puts the icon in the notification area (when the desktop has one).
+    // Puts the icon in the notification area (when the desktop has one). A desktop that had none at
+    // the start gets the icon when a D-Bus notification area appears (its panel started later).
     void showIcon();
     bool notificationAreaAvailable() const;
     // Takes the main window out of the task list when the icon can bring it back, else keeps it there.
@@ -63,10 +64,21 @@ public:
     void quit();
 
     QMenu* menu() const { return m_menu; }
+    // Null while there is no notification area to put it in.
     QSystemTrayIcon* icon() const { return m_icon; }
     AboutBox* aboutBox() const;
 
+signals:
+    // A notification area appeared after the start and the icon is there now: the main window may
+    // leave the task list.
+    void notificationAreaChanged();
+
+private slots:
+    void lookForNotificationArea();
+
 private:
+    void createIcon();
+    void waitForNotificationArea();
     void onIconEvent(IconEvent event);
     void openWebSite();
     void toggleAutostart(bool on);
@@ -77,6 +89,9 @@ private:
     std::function<bool()> m_mayQuit;
     IconGuard m_guard;
     QSystemTrayIcon* m_icon = nullptr;
+    bool m_iconWanted = false;  // showIcon() was called
+    QIcon m_picture;            // the picture for the state, kept for an icon made later
+    QString m_tip;
     QMenu* m_menu = nullptr;
     QAction* m_open = nullptr;
     QAction* m_autostart = nullptr;

@@ -87,8 +87,14 @@ QRegion faceRegion(const QImage& face) {
     if (face.isNull()) {
         return {};
     }
+    // The shape is cut in the window's coordinates, which are logical: a picture for a scaled screen
+    // (more pixels than its logical size) is sampled at its logical size, without blending, so that
+    // the background colour stays exact.
+    const QSize logical = face.deviceIndependentSize().toSize();
+    const QImage sized =
+        logical == face.size() ? face : face.scaled(logical, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // 32-bit pixels compared exactly, as the picture holds them (alpha included).
-    const QImage pixels = face.convertToFormat(QImage::Format_ARGB32);
+    const QImage pixels = sized.convertToFormat(QImage::Format_ARGB32);
     const int width = pixels.width();
     const int height = pixels.height();
     std::vector<RegionRect> runs;

@@ -1,6 +1,8 @@
 #pragma once
 // A button drawn as a picture from the skin (it takes the picture's size), with a plain captioned
-// look until a picture is given.
+// look until a picture is given. The keyboard reaches it (Tab; Enter or Space presses it, with a
+// visible focus mark) and screen readers read its tooltip's text as its name (its caption when it has
+// no tooltip).
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -22,8 +24,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void updateAccessibleName();
+
     QPixmap m_picture;
     QString m_fallback;
 };

@@ -1,4 +1,5 @@
 #include "skins/qt/skin_chooser.h"
+#include "skins/qt/window_chrome.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,6 +30,7 @@ enum ItemRole { PathRole = Qt::UserRole + 1 };
 SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& picked, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_deps(std::move(deps)) {
     setObjectName(QStringLiteral("Form3"));
+    closeOnEscape(this);
     setWindowTitle(QStringLiteral("Skins"));
     setAttribute(Qt::WA_DeleteOnClose);  // discarded once left
     setFixedSize(kWidth, kHeight);

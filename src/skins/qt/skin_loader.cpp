@@ -12,6 +12,7 @@
 
 #include "skins/qt/face.h"
 #include "skins/qt/picture_button.h"
+#include "skins/qt/window_chrome.h"
 #include "skins/skin_folder.h"
 #include "skins/skin_layout.h"
 
@@ -166,6 +167,7 @@ void applyLayout(QWidget* window, const std::vector<LayoutStep>& steps) {
                 break;
         }
     }
+    tabInReadingOrder(window);
 }
 
 void setButtonPicture(QWidget* window, const char* name, const QPixmap& picture) {

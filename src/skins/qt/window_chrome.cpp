@@ -1,5 +1,6 @@
 #include "skins/qt/window_chrome.h"
 
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 
@@ -55,6 +56,39 @@ void setTextIfChanged(QLabel* label, const std::string& text) {
 void dragWindowByFace(QWidget* window) {
     if (QWindow* handle = window->windowHandle())
         handle->startSystemMove();
+}
+
+void closeOnEscape(QWidget* window) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+}
+
+void tabInReadingOrder(QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            controls << w;
+    }
+    std::stable_sort(controls.begin(), controls.end(), [](const QWidget* a, const QWidget* b) {
+        return a->geometry().top() < b->geometry().top();
+    });
+    QList<QList<QWidget*>> rows;
+    for (QWidget* w : controls) {
+        if (rows.isEmpty() || w->geometry().top() > rows.back().front()->geometry().bottom())
+            rows.append(QList<QWidget*>());
+        rows.back() << w;
+    }
+    QWidget* previous = nullptr;
+    for (QList<QWidget*>& row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const QWidget* a, const QWidget* b) {
+            return a->geometry().left() < b->geometry().left();
+        });
+        for (QWidget* w : row) {
+            if (previous != nullptr)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+    }
 }
 
 }  // namespace vq

@@ -30,4 +30,12 @@ void setTextIfChanged(QLabel* label, const std::string& text);
 // Called from a window's mouse press: any button drags the window by its face.
 void dragWindowByFace(QWidget* window);
 
+// Escape closes `window` as its own close does (through its close event).
+void closeOnEscape(QWidget* window);
+
+// Tab and Shift+Tab go through the window's controls in reading order: row by row from the top (a
+// control whose top is above the bottom of a row's first control is on that row), left to right in a
+// row. Called again whenever a skin moves the controls.
+void tabInReadingOrder(QWidget* window);
+
 }  // namespace vq

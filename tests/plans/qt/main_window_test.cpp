@@ -1,6 +1,7 @@
 #include "plans/qt/main_window.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -166,8 +167,15 @@ TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
         {"Command1", "Quitter"},
         {"Command4", "Quitter"},
     };
-    for (auto [name, tip] : tips)
-        EXPECT_EQ(child<PictureButton>(name)->toolTip(), QString::fromUtf8(tip)) << name;
+    for (auto [name, tip] : tips) {
+        auto* button = child<PictureButton>(name);
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(tip)) << name;
+        // What a screen reader reads, and the keyboard reaches it.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(tip)) << name;
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << name;
+    }
     for (int i = 0; i <= 14; ++i)
         EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("Label1_%1").arg(i)), nullptr) << i;
     for (const char* name : {"LCD1", "LCD2", "Durée", "Connection", "Label4", "Label6"})
@@ -191,6 +199,32 @@ TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
     QTest::mouseClick(options, Qt::LeftButton);
     EXPECT_FALSE(window.isOptionsView());
     EXPECT_EQ(options->picture().cacheKey(), compactPicture);
+    // Enter and Space press the focused button.
+    QTest::keyClick(options, Qt::Key_Return);
+    EXPECT_TRUE(window.isOptionsView());
+    QTest::keyClick(options, Qt::Key_Space);
+    EXPECT_FALSE(window.isOptionsView());
+    // Text fields are read by their captions.
+    const std::pair<const char*, const char*> captions[] = {
+        {"connect", "Forfait en cours"},
+        {"Temps2", "Forfait"},
+        {"Text4", "Début du mois le"},
+        {"Text3", "€ la 1ère min"},
+        {"Text6", "€ la min"},
+        {"Text5", "Payant le :"},
+        {"Text7", "Facturation hors forfait :"},
+    };
+    for (auto [name, caption] : captions) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(child<QWidget>(name));
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(caption)) << name;
+    }
+    // Ctrl+P prints.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printer.printed.size(), 1u);
 }
 
 TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {

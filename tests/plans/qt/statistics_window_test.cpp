@@ -112,6 +112,11 @@ TEST_F(StatisticsWindowTest, ShowsThePlansMonthWithTheConnectionBeingCounted) {
     for (QWidget* w : QApplication::topLevelWidgets())
         windows += w->objectName() == "Statistiques";
     EXPECT_EQ(windows, 1);
+    // Escape closes it.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(StatisticsWindowTest, SaysSoInsteadOfDrawingWhenThereIsNothingToShow) {

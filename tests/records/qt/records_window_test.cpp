@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,15 @@ TEST_F(RecordsWindowTest, StartsWithItsControlsAndBothRowsClosed) {
     for (const char* name : {"Command2", "Command4", "Command1", "Command6"})
         EXPECT_TRUE(button(name)->isEnabled()) << name;
     EXPECT_EQ(button("Command6")->toolTip(), "Sortir");
+    // What a screen reader reads: the boxes by their column's caption, the buttons by their tooltip
+    // or, without one, their caption.
+    const auto read = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(read(box("Text5")), "Date :");
+    EXPECT_EQ(read(box("Text2")), "Heure de départ:");
+    EXPECT_EQ(read(button("Command6")), "Sortir");
+    EXPECT_EQ(read(button("Command2")), "Ajouter");
 
     // With nothing selected, opening the edit row or removing does nothing.
     click("Command4");
@@ -267,11 +277,17 @@ TEST_F(RecordsWindowTest, ExitHidesAndKeepsEverything) {
     EXPECT_EQ(text("Text4"), "00:07:00");
     EXPECT_EQ(text("Text3"), "01:00:00");
 
-    // Closing it is leaving it the same way.
+    // Closing it is leaving it the same way, and so is Escape.
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(mainShown, 2);
     EXPECT_EQ(list()->count(), 1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(mainShown, 3);
 }
 
 TEST_F(RecordsWindowTest, ExportsFromTheListsMenuAndItsShortcuts) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -138,6 +139,10 @@ TEST(TrayOnDisplay, DISABLED_Child) {
         QProcess::execute("xdotool", pointAtIcon + QStringList{"click", "1"});
         EXPECT_TRUE(waitFor([&] { return mainWindow.isVisible(); }, 5000));
         EXPECT_EQ(shown, 1);
+        // A right click pops up the icon's menu.
+        QProcess::execute("xdotool", pointAtIcon + QStringList{"click", "3"});
+        EXPECT_TRUE(waitFor([&] { return tray.menu()->isVisible(); }, 5000));
+        tray.menu()->hide();
     } else {
         EXPECT_TRUE(mainWindow.isVisible());
         EXPECT_TRUE(mainWindow.windowState().testFlag(Qt::WindowMinimized));

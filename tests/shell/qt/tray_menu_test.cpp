@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include "core/ini_store.h"
@@ -71,6 +70,7 @@ TEST_F(TrayMenuTest, MenuOffersItsEntriesWithOpenAsBoldDefault) {
     EXPECT_EQ(names,
               (QStringList{"ouvrir", "statistiques", "ouverturesession", "Aide", "concepteur", "Quitter"}));
     EXPECT_EQ(tray->menu()->defaultAction(), entry("ouvrir"));
+    EXPECT_EQ(tray->icon()->contextMenu(), tray->menu());  // the desktop shows it as the icon's menu
     EXPECT_TRUE(entry("ouvrir")->font().bold());
     EXPECT_FALSE(entry("Aide")->font().bold());
     EXPECT_FALSE(tray->isVisible());
@@ -146,8 +146,16 @@ TEST_F(TrayMenuTest, AboutBoxLeavesTheMainWindowAloneUntilItsButtonIsPressed) {
 
     // The next opening creates a fresh box.
     entry("concepteur")->trigger();
-    ASSERT_TRUE(tray->aboutBox());
-    EXPECT_TRUE(tray->aboutBox()->isVisible());
+    QPointer<AboutBox> fresh = tray->aboutBox();
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->isVisible());
+    // Escape closes it as its button does.
+    fresh->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fresh));
+    QTest::keyClick(fresh, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fresh);
+    EXPECT_EQ(shown, 2);
 }
 
 // Quitting while counting drops the open connection and keeps the plan; nothing else is touched.
@@ -175,28 +183,16 @@ TEST_F(TrayMenuTest, QuitStoresTheExitStateRemovesTheIconAndEnds) {
     EXPECT_EQ(test::readFile(state.cheminoption), "[Typeconex]\nForfait=Soir d'été\nVersion=323\n");
 }
 
-TEST_F(TrayMenuTest, IconEventsAreIgnoredWhileTheMenuIsOpen) {
+TEST_F(TrayMenuTest, ADoubleClickBringsTheWindowBackAndTheRightClickMenuIsTheToolkits) {
     QSystemTrayIcon* icon = tray->icon();
     emit icon->activated(QSystemTrayIcon::Trigger);
     emit icon->activated(QSystemTrayIcon::MiddleClick);
+    // The toolkit pops the icon's menu up itself: the program opens no second one.
+    emit icon->activated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(tray->menu()->isVisible());
     EXPECT_EQ(shown, 0);
     emit icon->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_EQ(shown, 1);
-
-    int menusShown = 0;
-    QObject::connect(tray->menu(), &QMenu::aboutToShow, [&] {
-        ++menusShown;
-        // Inside the menu's own event loop: a second right click and a double-click arrive.
-        QTimer::singleShot(0, tray.get(), [&] {
-            emit icon->activated(QSystemTrayIcon::Context);
-            emit icon->activated(QSystemTrayIcon::DoubleClick);
-            tray->menu()->close();
-        });
-    });
-    emit icon->activated(QSystemTrayIcon::Context);
-    EXPECT_EQ(menusShown, 1);
-    EXPECT_EQ(shown, 1);
-    // Once the menu has closed the icon answers again.
     emit icon->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_EQ(shown, 2);
 }

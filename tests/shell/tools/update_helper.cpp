@@ -11,6 +11,7 @@
 
 #include "shell/mj/curl_transfer.h"
 #include "shell/mj/ed25519_verifier.h"
+#include "shell/mj/openssl_digest.h"
 #include "shell/update_fetcher.h"
 
 namespace {
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
     }
     vq::CurlTransfer transfer;
     const vq::Ed25519Verifier verifier(env("VQ_TEST_TRUSTED_KEY"));
-    return vq::runUpdateHelper(arguments, transfer, verifier, std::cout);
+    const vq::OpenSslDigest digest;
+    return vq::runUpdateHelper(arguments, transfer, verifier, digest, std::cout);
 }

@@ -91,6 +91,16 @@ TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
     EXPECT_EQ(backToMain, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+
+    // Escape leaves it as its "Sortir" does.
+    guard = new SkinChooser(SkinChooser::Deps{data.file("option.ini"), data.path(), "", dialogs, launcher,
+                                              [&] { ++ended; }, [&] { ++backToMain; }},
+                            QString::fromStdString(data.path()));
+    guard->show();
+    guard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(guard));
+    QTest::keyClick(guard, Qt::Key_Escape);
+    EXPECT_EQ(backToMain, 2);
 }
 
 TEST(SkinChooser, OpensWhereTheSkinsAreAndTellsAFolderFromOneClick) {

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTest>
 
 #include "skins/qt/face.h"
 #include "skins/qt/picture_button.h"
+#include "skins/qt/window_chrome.h"
 #include "support/fakes.h"
 
 namespace vq {
@@ -113,6 +116,52 @@ struct Windows {
             SkinPlaces{data.file("option.ini"), data.path(), data.path()});
     }
 };
+
+// Also run on a scaled screen (QT_SCALE_FACTOR=2, device pixel ratio 2) by the test command.
+TEST(Face, ShapeFollowsThePicturesLogicalSize) {
+    QWidget window;
+    if (qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2) {
+        EXPECT_EQ(window.devicePixelRatioF(), 2.0);
+    }
+    // A picture for a scaled screen: twice the pixels of its logical size (6 x 4).
+    QImage sharp = shape(12, 8, QRect(2, 2, 6, 4));
+    for (const QPoint p : {QPoint(10, 0), QPoint(11, 0), QPoint(10, 1), QPoint(11, 1)}) {
+        sharp.setPixelColor(p, QColor(1, 2, 3));
+    }
+    sharp.setDevicePixelRatio(2);
+    const QRegion expected = QRegion(1, 1, 3, 2) + QRegion(5, 0, 1, 1);
+    EXPECT_EQ(faceRegion(sharp), expected);
+    applyFace(&window, QPixmap::fromImage(sharp));
+    EXPECT_EQ(window.mask(), expected);
+}
+
+TEST(WindowChrome, TabGoesThroughTheControlsInReadingOrder) {
+    QWidget window;
+    const auto place = [&window](QWidget* w, const char* name, QRect at) {
+        w->setParent(&window);
+        w->setObjectName(name);
+        w->setGeometry(at);
+    };
+    // Made in another order than they are read; "a" and "b" share a row though "a" sits lower.
+    place(new QLineEdit, "c", QRect(10, 50, 50, 20));
+    place(new PictureButton("d", "Quitter"), "d", QRect(120, 48, 24, 24));
+    place(new QLabel("caption"), "label", QRect(0, 0, 10, 10));
+    place(new QLineEdit, "b", QRect(100, 10, 50, 20));
+    place(new QLineEdit, "a", QRect(10, 14, 50, 20));
+    tabInReadingOrder(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.findChild<QWidget*>("a")->setFocus();
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"a", "b", "c", "d", "a"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "d");
+}
 
 TEST(SkinLoader, BuiltInLookIsCompleteWithoutAnySkinFile) {
     TempDir empty;

@@ -1,0 +1,9 @@
+#include "core/version.h"
+
+namespace vq {
+
+const char* programVersion() {
+    return VQ_VERSION;
+}
+
+}  // namespace vq
