@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 python3 python3-dbus python3-dbusmock python3-pyftpdlib python3-xlib
   xvfb xdotool x11-utils imagemagick trayer faketime libfaketime
-  poppler-utils fonts-dejavu-core locales appstream dpkg-dev lintian desktop-file-utils
+  poppler-utils fonts-dejavu-core locales appstream dpkg-dev lintian desktop-file-utils iproute2
 )
 
 sudo=""
@@ -47,7 +47,7 @@ done
 commands=(
   cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build g++:g++ pkg-config:pkg-config
   clang-format:clang-format clang:clang clang++:clang
-  dbus-daemon:dbus dbus-run-session:dbus /usr/bin/python3:python3
+  dbus-daemon:dbus dbus-run-session:dbus dbus-send:dbus ss:iproute2 /usr/bin/python3:python3
   Xvfb:xvfb xdotool:xdotool xprop:x11-utils xwininfo:x11-utils xdpyinfo:x11-utils import:imagemagick
   trayer:trayer faketime:faketime pdftoppm:poppler-utils locale:libc-bin localedef:libc-bin
   runuser:util-linux setsid:util-linux dpkg-deb:dpkg openssl:openssl appstreamcli:appstream

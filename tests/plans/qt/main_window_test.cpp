@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     planBox->setFocus();
     QTest::keyClick(planBox, Qt::Key_Down);
     EXPECT_EQ(state.planName, planBox->currentText().toStdString());
-    EXPECT_NE(state.planName, "Soir");
+    EXPECT_EQ(state.planName, "Bureau");
     EXPECT_EQ(child<QLabel>("LCD2")->text(), "");
 
     // The list offers the saved plans after the profiles, alphabetically, each name once; picking
@@ -311,8 +311,8 @@ TEST(ReportPrinterTest, WritesEveryPageToPdf) {
 
 // The program's printer, loaded from its module on the first print; a missing module is a failed print.
 TEST(ReportPrinterTest, WithoutAPrinterTheReportGoesToTheDataFolder) {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
+    // The tests' main points the print system at no server: the machine's own printers are unseen.
+    ASSERT_EQ(QPrinterInfo::availablePrinterNames(), QStringList());
     test::TempDir dir;
     OnDemandPrinter printer({QString::fromStdString(dir.path()), QStringLiteral(VQ_PRINT_MODULE_DIR)},
                             dir.path());

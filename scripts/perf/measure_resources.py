@@ -9,8 +9,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Failure, Session, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from harness import MAISON, Failure, Session, wait_for  # noqa: E402
 
 
 def rss_kib(pid):
@@ -87,15 +87,12 @@ def main():
     s = Session(sys.argv[1])
     try:
         sep = "     |     "
-        s.write_option({
-            "Typeconex": {"Forfait": "Maison", "Version": "0"},
-            "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-            "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
+        s.write_option(dict(MAISON, **{
             "Enregistrement": {str(i): sep.join([f"00:{i % 60:02}:{i % 57:02}", f"{i % 24:02}:{i % 59:02}:00",
                                                  f"{i % 28 + 1:02}/{i % 12 + 1:02}/2026", "Maison"])
                                for i in range(1, records + 1)},
             "nbdent": {"n°": str(records)},
-        })
+        }))
         pid = s.launch()
         s.connect(name="Box")
         wait_for("counting", lambda: s.tempo().get("ouinon") == "2")
