@@ -171,6 +171,65 @@
             <source>Impossible d'écrire le fichier « %1 ».</source>
             <translation>Cannot write the file "%1".</translation>
         </message>
+        <message>
+            <source>Recherche l' IP de l'ordinateur hôte.</source>
+            <translation>Looking up the IP address of the host.</translation>
+        </message>
+        <message>
+            <source>IP de l'ordinateur hôte spécifié.</source>
+            <translation>IP address of the host found.</translation>
+        </message>
+        <message>
+            <source>En cours de connexion avec l'ordinateur hôte.</source>
+            <translation>Connecting to the host.</translation>
+        </message>
+        <message>
+            <source>La connexion avec l'ordinateur hôte est réussie.</source>
+            <translation>Connected to the host.</translation>
+        </message>
+        <message>
+            <source>Envoie une demande à l'ordinateur hôte.</source>
+            <translation>Sending a request to the host.</translation>
+        </message>
+        <message>
+            <source>La demande a été envoyé  avec succès.</source>
+            <translation>The request was sent.</translation>
+        </message>
+        <message>
+            <source>Reçoit une réponse de l'ordinateur hôte.</source>
+            <translation>Receiving a response from the host.</translation>
+        </message>
+        <message>
+            <source>Contacte avec l'ordinateur hôte réussi.</source>
+            <translation>Response from the host received.</translation>
+        </message>
+        <message>
+            <source>En cours de déconnexion avec l'ordinateur hôte.</source>
+            <translation>Disconnecting from the host.</translation>
+        </message>
+        <message>
+            <source>La déconnexion avec l'ordinateur hôte est réussie.</source>
+            <translation>Disconnected from the host.</translation>
+        </message>
+    </context>
+    <context>
+        <name>vq::AboutBox</name>
+        <message>
+            <source>Créateur</source>
+            <translation>Creator</translation>
+        </message>
+        <message>
+            <source>Concepteur</source>
+            <translation>Designer</translation>
+        </message>
+        <message>
+            <source>Créé par Ondine Marsac</source>
+            <translation>Created by Ondine Marsac</translation>
+        </message>
+        <message>
+            <source>Aide, skins et info sur :</source>
+            <translation>Help, skins and news at:</translation>
+        </message>
     </context>
     <context>
         <name>vq::MainWindow</name>
@@ -277,6 +336,196 @@
         <message>
             <source>Enregistrer ce forfait</source>
             <translation>Save this plan</translation>
+        </message>
+    </context>
+    <context>
+        <name>vq::MonthChartView</name>
+        <message>
+            <source>Forfait : %1</source>
+            <translation>Plan: %1</translation>
+        </message>
+        <message>
+            <source>Total du mois (trait plein), prévision (tirets)</source>
+            <translation>Month total (solid line), forecast (dashes)</translation>
+        </message>
+        <message>
+            <source>Temps de connexion par jour</source>
+            <translation>Connection time per day</translation>
+        </message>
+    </context>
+    <context>
+        <name>vq::RecordsWindow</name>
+        <message>
+            <source>Modification</source>
+            <translation>Edit</translation>
+        </message>
+        <message>
+            <source>Temps passé :</source>
+            <translation>Time spent:</translation>
+        </message>
+        <message>
+            <source>Heure de départ:</source>
+            <translation>Start time:</translation>
+        </message>
+        <message>
+            <source>Date :</source>
+            <translation>Date:</translation>
+        </message>
+        <message>
+            <source>Connexion:</source>
+            <translation>Connection:</translation>
+        </message>
+        <message>
+            <source>Ajouter</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Modifier</source>
+            <translation>Edit</translation>
+        </message>
+        <message>
+            <source>Supprimer</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>Sortir</source>
+            <translation>Close</translation>
+        </message>
+        <message>
+            <source>Exporter en CSV…</source>
+            <translation>Export as CSV…</translation>
+        </message>
+        <message>
+            <source>Exporter ce forfait et ce mois en CSV…</source>
+            <translation>Export this plan and month as CSV…</translation>
+        </message>
+        <message>
+            <source>Classer par date (la plus récente en bas)</source>
+            <translation>Sort by date (most recent at the bottom)</translation>
+        </message>
+    </context>
+    <context>
+        <name>vq::SkinChooser</name>
+        <message>
+            <source>Skins</source>
+            <translation>Skins</translation>
+        </message>
+        <message>
+            <source>Ok</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Sortir</source>
+            <translation>Close</translation>
+        </message>
+    </context>
+    <context>
+        <name>vq::StatisticsWindow</name>
+        <message>
+            <source>« %1 »</source>
+            <translation>"%1"</translation>
+        </message>
+        <message>
+            <source>%1 h</source>
+            <translation>%1 h</translation>
+        </message>
+        <message>
+            <source>Statistiques</source>
+            <translation>Statistics</translation>
+        </message>
+        <message>
+            <source>du %1 au %2</source>
+            <translation>from %1 to %2</translation>
+        </message>
+        <message>
+            <source>Aucun forfait en cours</source>
+            <translation>No plan in use</translation>
+        </message>
+        <message>
+            <source>Choisissez ou enregistrez un forfait dans la fenêtre principale pour voir ses statistiques.</source>
+            <translation>Choose or save a plan in the main window to see its statistics.</translation>
+        </message>
+        <message>
+            <source>Forfait %1 : mois %2</source>
+            <translation>Plan %1: month %2</translation>
+        </message>
+        <message>
+            <source>Aucune connexion n'est enregistrée pour ce forfait %1.</source>
+            <translation>No connection is recorded for this plan %1.</translation>
+        </message>
+        <message>
+            <source>Temps utilisé : %1 sur %2</source>
+            <translation>Time used: %1 of %2</translation>
+        </message>
+        <message>
+            <source>Temps utilisé : %1 (sans forfait d'heures)</source>
+            <translation>Time used: %1 (no hour allowance)</translation>
+        </message>
+        <message>
+            <source>Prévision fin de mois : %1, dépassement %2</source>
+            <translation>Forecast at month end: %1, overrun %2</translation>
+        </message>
+        <message>
+            <source>Hors forfait : %1 maintenant, %2 prévus en fin de mois</source>
+            <translation>Beyond the plan: %1 now, %2 expected at month end</translation>
+        </message>
+    </context>
+    <context>
+        <name>vq::TrayMenu</name>
+        <message>
+            <source>Ouvrir</source>
+            <translation>Open</translation>
+        </message>
+        <message>
+            <source>Statistiques</source>
+            <translation>Statistics</translation>
+        </message>
+        <message>
+            <source>Lancer à l'ouverture de session</source>
+            <translation>Start when I log in</translation>
+        </message>
+        <message>
+            <source>Aide</source>
+            <translation>Help</translation>
+        </message>
+        <message>
+            <source>Concepteur</source>
+            <translation>Designer</translation>
+        </message>
+        <message>
+            <source>Quitter</source>
+            <translation>Quit</translation>
+        </message>
+    </context>
+    <context>
+        <name>vq::UpdateWindow</name>
+        <message>
+            <source>Mise à jour</source>
+            <translation>Update</translation>
+        </message>
+        <message>
+            <source>Une mise à jour est disponible :</source>
+            <translation>An update is available:</translation>
+        </message>
+        <message>
+            <source>En attente...</source>
+            <translation>Waiting...</translation>
+        </message>
+        <message>
+            <source>Mettre à jour</source>
+            <translation>Update</translation>
+        </message>
+        <message>
+            <source>Ne plus me demander</source>
+            <translation>Don't ask me again</translation>
+        </message>
+        <message>
+            <source>Veuillez patientez, la mise à jour est en train de s'effectuer...</source>
+            <translation>Please wait, the update is being installed...</translation>
         </message>
     </context>
 </TS>
