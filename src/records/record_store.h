@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/translator.h"
 #include "records/option_file.h"
 
 namespace vq {
@@ -22,7 +23,7 @@ inline constexpr int kMaxRecords = 32767;
 // and three separators).
 inline constexpr std::size_t kMaxPlanNameChars = 194;
 inline constexpr const char* kPlanNameTooLongMessage =
-    "Le nom du forfait est trop long : 194 caractères au plus.";
+    QT_TRANSLATE_NOOP("Varlotte", "Le nom du forfait est trop long : 194 caractères au plus.");
 
 // The record line: duration, start time, date and plan joined by the field separator.
 std::string makeRecordLine(std::string_view duration, std::string_view startTime, std::string_view date,

@@ -18,8 +18,8 @@ bool writeExitState(const MainState& state, bool endedConnectionUnstored) {
 
 bool confirmQuit(const MainState& state, Dialogs& dialogs) {
     return state.comptage != "1" ||
-           dialogs.show(kQuitWhileCountingQuestion, "Quitter", DialogButtons::YesNoDefaultNo,
-                        DialogIcon::Question) == DialogAnswer::Yes;
+           dialogs.show(kQuitWhileCountingQuestion, QT_TRANSLATE_NOOP("Varlotte", "Quitter"),
+                        DialogButtons::YesNoDefaultNo, DialogIcon::Question) == DialogAnswer::Yes;
 }
 
 void endProgramNow() {
