@@ -1,6 +1,7 @@
 // The counter's steady work: one counting tick with an "option.ini" of 10,000 connection records (with
 // the allowance alerts looking at each change, as in the program), and one crash-state write.
-// Counters report the file replacements each iteration costs.
+// Counters report the file replacements each iteration costs. The volume meter's tick, on the
+// machine's loopback counters, is measured apart: it is what a counting tick adds for the volume.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,7 +13,9 @@
 
 #include "core/ini_store.h"
 #include "engine/allowance_alerts.h"
+#include "engine/byte_counters.h"
 #include "engine/engine.h"
+#include "engine/volume_meter.h"
 #include "records/record_store.h"
 
 namespace {
@@ -128,5 +131,18 @@ void BM_CrashStateWrite(benchmark::State& st) {
         benchmark::Counter(static_cast<double>(written) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(BM_CrashStateWrite)->Unit(benchmark::kMicrosecond);
+
+// One sample of one interface: two counter reads and the arithmetic.
+void BM_VolumeSample(benchmark::State& st) {
+    SysfsByteCounters counters;
+    VolumeMeter meter(counters);
+    const std::vector<std::string> interfaces{"lo"};
+    meter.start(interfaces);
+    for (auto _ : st)
+        meter.sample(interfaces);
+    if (!counters.read("lo"))
+        st.SkipWithError("no counters for the loopback");
+}
+BENCHMARK(BM_VolumeSample)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

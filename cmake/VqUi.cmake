@@ -36,3 +36,25 @@ add_dependencies(Varlotte mj vq_print)
 add_custom_target(vq_bundled_skins ALL COMMAND ${CMAKE_COMMAND} -E copy_directory
                   ${CMAKE_SOURCE_DIR}/assets/skins ${CMAKE_BINARY_DIR}/skins)
 include(VqInstall)
+
+# The translations (French is the source text): each translations/varlotte_<lang>.ts becomes a .qm
+# in the build's "translations" folder beside the program, where the program looks for it, and is
+# installed under share/varlotte-qyr/translations. `cmake --build build --target translations-update`
+# reads the sources' texts into the .ts files again.
+find_program(VQ_LRELEASE lrelease PATHS /usr/lib/qt6/bin ${QT6_INSTALL_PREFIX}/bin REQUIRED)
+find_program(VQ_LUPDATE lupdate PATHS /usr/lib/qt6/bin ${QT6_INSTALL_PREFIX}/bin)
+file(GLOB vq_ts_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/translations/*.ts)
+set(vq_qm_files "")
+foreach(ts IN LISTS vq_ts_files)
+  get_filename_component(lang ${ts} NAME_WE)
+  set(qm ${CMAKE_BINARY_DIR}/translations/${lang}.qm)
+  add_custom_command(OUTPUT ${qm} COMMAND ${VQ_LRELEASE} -silent ${ts} -qm ${qm} DEPENDS ${ts} VERBATIM)
+  list(APPEND vq_qm_files ${qm})
+endforeach()
+add_custom_target(vq_translations ALL DEPENDS ${vq_qm_files})
+add_dependencies(Varlotte vq_translations)
+install(FILES ${vq_qm_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/varlotte-qyr/translations)
+if(VQ_LUPDATE)
+  add_custom_target(translations-update COMMAND ${VQ_LUPDATE} -silent -locations none -no-obsolete
+                    ${CMAKE_SOURCE_DIR}/src -ts ${vq_ts_files} VERBATIM)
+endif()

@@ -27,7 +27,7 @@ for b in ini engine records region; do
 done
 
 echo "== The program counting for ${span}s"
-/usr/bin/python3 "$here/tests/e2e/measure_resources.py" "$dir/Varlotte" "$span" | tee "$results/resources.txt"
+/usr/bin/python3 "$here/scripts/perf/measure_resources.py" "$dir/Varlotte" "$span" | tee "$results/resources.txt"
 echo "== First window"
 /usr/bin/python3 "$here/scripts/perf/first_paint.py" "$dir/Varlotte" 9 | tee "$results/paint.txt"
 echo "== Minimal Qt program"
@@ -168,7 +168,7 @@ for name, (prog, v, counters) in medians.items():
     c = ", ".join(f"{k} = {val:g}" for k, val in counters.items())
     lines.append(f"| {prog}_bench | {name} | {shown(v)} | {c} |")
 lines += ["", "## The running program", "",
-          f"`tests/e2e/measure_resources.py` (the program counting a connection for {span} s under Xvfb, with a",
+          f"`scripts/perf/measure_resources.py` (the program counting a connection for {span} s under Xvfb, with a",
           "mocked NetworkManager; dbus-monitor on the private system and session buses counts the messages",
           "the program sends meanwhile; the files above 300 KiB resident, from /proc/PID/smaps, at the end),",
           "`scripts/perf/first_paint.py` (the time from starting the program to the mapping of its first",

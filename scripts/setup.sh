@@ -9,8 +9,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev libxcb1-dev
   libcurl4-openssl-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 python3 python3-dbus python3-dbusmock python3-pyftpdlib python3-xlib
+  qt6-l10n-tools qt6-translations-l10n
   xvfb xdotool x11-utils imagemagick trayer faketime libfaketime
-  poppler-utils fonts-dejavu-core locales appstream dpkg-dev lintian desktop-file-utils
+  poppler-utils fonts-dejavu-core locales appstream dpkg-dev lintian desktop-file-utils iproute2
 )
 
 sudo=""
@@ -47,7 +48,7 @@ done
 commands=(
   cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build g++:g++ pkg-config:pkg-config
   clang-format:clang-format clang:clang clang++:clang
-  dbus-daemon:dbus dbus-run-session:dbus /usr/bin/python3:python3
+  dbus-daemon:dbus dbus-run-session:dbus dbus-send:dbus ss:iproute2 /usr/bin/python3:python3
   Xvfb:xvfb xdotool:xdotool xprop:x11-utils xwininfo:x11-utils xdpyinfo:x11-utils import:imagemagick
   trayer:trayer faketime:faketime pdftoppm:poppler-utils locale:libc-bin localedef:libc-bin
   runuser:util-linux setsid:util-linux dpkg-deb:dpkg openssl:openssl appstreamcli:appstream
@@ -57,6 +58,8 @@ modules=(dbus:python3-dbus dbusmock:python3-dbusmock pyftpdlib:python3-pyftpdlib
 files=(
   /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1:libfaketime
   /usr/lib/python3/dist-packages/dbusmock/templates/notification_daemon.py:python3-dbusmock
+  /usr/lib/qt6/bin/lrelease:qt6-l10n-tools /usr/lib/qt6/bin/lupdate:qt6-l10n-tools
+  /usr/share/qt6/translations/qtbase_fr.qm:qt6-translations-l10n
 )
 absent=()
 for entry in "${commands[@]}"; do

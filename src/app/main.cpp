@@ -14,6 +14,7 @@
 #include "core/clock.h"
 #include "core/qt/message_box_dialogs.h"
 #include "core/qt/qt_log.h"
+#include "core/qt/translations.h"
 #include "core/version.h"
 #include "engine/allowance_alerts.h"
 #include "engine/engine.h"
@@ -72,6 +73,7 @@ int runCommandLine(int argc, char** argv, const std::vector<std::string>& args) 
     const vq::CommandLine command = vq::parseCommandLine(args);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf8(kAppName));
+    vq::installTranslations(QCoreApplication::applicationDirPath());
     const std::string dataFolder =
         chooseDataFolder(QCoreApplication::applicationDirPath(), false).toStdString();
     vq::SystemClock clock;
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromUtf8(vq::programVersion()));
     // The desktop entry's id: the desktop finds the windows' entry (Wayland's app id) and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("fr.varlotte_qyr.varlotte"));
+    vq::installTranslations(QCoreApplication::applicationDirPath());
 
     // ---- Folders ----------------------------------------------------------------------------
     const QString programFolder = QCoreApplication::applicationDirPath();

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/translator.h"
+
 namespace vq {
 
 inline constexpr const char* kAppTitle = "Varlotte Qyr";
@@ -14,7 +16,9 @@ enum class DialogButtons { Ok, YesNo, YesNoDefaultNo };
 enum class DialogIcon { None, Stop, Question, Information, Exclamation };
 enum class DialogAnswer { Ok, Yes, No };
 
-class Dialogs {
+// A box says its texts in the user's language: the boxes are the translation port of the logic that
+// shows them, so that a caller fills a translated pattern before showing it.
+class Dialogs : public Translator {
 public:
     virtual ~Dialogs() = default;
     // Shows a modal box and returns the button pressed. An empty title means kAppTitle.

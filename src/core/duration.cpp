@@ -160,9 +160,11 @@ int verifhor(std::string_view x, Dialogs& dialogs) {
     if (isTypedDurationValid(x))
         return 1;
     dialogs.show(
-        "Veuillez remplir correctement les champs de la forme : hh:mm:ss (ex: 23:20:12 pour 23 heures 20 "
-        "minutes et 12 secondes)",
-        "Error", DialogButtons::Ok, DialogIcon::Stop);
+        QT_TRANSLATE_NOOP(
+            "Varlotte",
+            "Veuillez remplir correctement les champs de la forme : hh:mm:ss (ex: 23:20:12 pour 23 heures 20 "
+            "minutes et 12 secondes)"),
+        QT_TRANSLATE_NOOP("Varlotte", "Error"), DialogButtons::Ok, DialogIcon::Stop);
     return 0;
 }
 

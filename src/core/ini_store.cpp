@@ -301,6 +301,7 @@ std::shared_ptr<const ini::Document> Store::parsed(const std::string& path) {
         }
     }
     m_recent.epoch = 0;
+    m_recent.doc.reset();
     std::string dir, name;
     if (!splitPath(path, dir, name))
         return nullptr;
@@ -328,8 +329,9 @@ std::string Store::read(std::string_view section, std::string_view key, const st
     std::shared_ptr<const ini::Document> doc = parsed(path);
     if (!doc)
         return {};
-    const std::string* v = doc->find(ini::foldName(trimBlanks(section)), ini::foldName(trimBlanks(key)));
-    return v ? *v : std::string();
+    std::optional<std::string_view> v =
+        doc->find(ini::foldName(trimBlanks(section)), ini::foldName(trimBlanks(key)));
+    return v ? std::string(*v) : std::string();
 }
 
 std::vector<std::pair<std::string, std::string>> Store::readSection(std::string_view section, bool whole,
@@ -410,6 +412,10 @@ bool Store::write(const std::string& path, const std::vector<ini::Write>& writes
     std::int64_t now = wallClockNs();
     ini::Probe p = ini::probe(full);
     CachedFile& c = f.files[actual];
+    // The old copy goes before the new one is parsed: a large file is never held twice.
+    doc.reset();
+    c.doc.reset();
+    m_recent.doc.reset();
     c.doc = std::make_shared<const ini::Document>(std::move(*bytes));
     c.stamp = p.stamp;
     c.link = p.link;
@@ -492,8 +498,7 @@ std::string lireiniKeySpelling(std::string_view section, std::string_view key, c
 }
 
 std::string_view IniSnapshot::valueOfFolded(std::string_view section, std::string_view key) const {
-    const std::string* v = m_doc ? m_doc->find(section, key) : nullptr;
-    return v ? std::string_view(*v) : std::string_view();
+    return m_doc ? m_doc->find(section, key).value_or(std::string_view()) : std::string_view();
 }
 
 IniSnapshot iniSnapshot(const std::string& path) {

@@ -172,12 +172,21 @@ std::string Document::decodedName(std::string_view raw, bool cp1252) const {
     return cp1252 ? foldName(cp1252ToUtf8(raw)) : foldName(raw);
 }
 
-const std::string* Document::find(std::string_view foldedSection, std::string_view foldedKey) const {
+std::optional<std::string_view> Document::find(std::string_view foldedSection,
+                                               std::string_view foldedKey) const {
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
-        return nullptr;
+        return std::nullopt;
     auto k = s->second.keys.find(foldedKey);
-    return k == s->second.keys.end() ? nullptr : &k->second.value;
+    if (k == s->second.keys.end())
+        return std::nullopt;
+    return valueOf(s->second, k->second);
+}
+
+std::string_view Document::valueOf(const Section& section, const KeyLine& line) const {
+    if (line.decoded != kInText)
+        return section.decoded[line.decoded];
+    return std::string_view(m_bytes).substr(line.lineStart + line.toValue, line.valueSize);
 }
 
 std::optional<std::string> Document::spelling(std::string_view foldedSection,
@@ -190,7 +199,7 @@ std::optional<std::string> Document::spelling(std::string_view foldedSection,
         return std::nullopt;
     const KeyLine& line = k->second;
     const std::string_view raw =
-        std::string_view(m_bytes).substr(line.lineStart, line.equals - line.lineStart);
+        std::string_view(m_bytes).substr(line.lineStart, line.equals() - line.lineStart);
     return decode(trimBlanks(beforeNul(raw)), line.cp1252);
 }
 
@@ -203,11 +212,11 @@ std::vector<std::pair<std::string, std::string>> Document::entries(const std::st
     out.reserve(s->second.keys.size());
     for (const auto& [key, line] : s->second.keys) {
         if (!whole) {
-            out.emplace_back(key, line.value);
+            out.emplace_back(key, valueOf(s->second, line));
             continue;
         }
         const std::string_view raw =
-            std::string_view(m_bytes).substr(line.equals + 1, line.contentEnd - line.equals - 1);
+            std::string_view(m_bytes).substr(line.equals() + 1, line.contentEnd() - line.equals() - 1);
         out.emplace_back(key, decode(unquote(trimBlanks(beforeNul(raw))), line.cp1252));
     }
     return out;
@@ -227,7 +236,7 @@ std::vector<std::string> Document::keyNames(const std::string& foldedSection) co
     const std::string_view all = m_bytes;
     for (const KeyLine* line : lines)
         out.push_back(
-            decode(trimBlanks(beforeNul(all.substr(line->lineStart, line->equals - line->lineStart))),
+            decode(trimBlanks(beforeNul(all.substr(line->lineStart, line->equals() - line->lineStart))),
                    line->cp1252));
     return out;
 }
@@ -282,7 +291,7 @@ void Document::parse() {
             continue;
         }
         std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || !current)
+        if (eq == std::string_view::npos || !current || contentEnd - lineStart > kInText)
             continue;
         current->appendAt = eolEnd;
         current->appendNeedsEol = eolEnd == contentEnd;
@@ -292,9 +301,23 @@ void Document::parse() {
         auto [it, inserted] = current->keys.try_emplace(std::move(key));
         if (!inserted)
             continue;
-        std::string value = decode(unquote(trimBlanks(beforeNul(line.substr(eq + 1)))), cp1252);
+        const std::string_view raw = unquote(trimBlanks(beforeNul(line.substr(eq + 1))));
+        KeyLine& entry = it->second;
+        const auto within = [lineStart](std::size_t at) {
+            return static_cast<std::uint32_t>(at - lineStart);
+        };
+        entry =
+            KeyLine{lineStart, within(lineStart + indent + eq), within(contentEnd), 0, 0, kInText, cp1252};
+        const std::size_t cut = cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
+        if (!cp1252 && cut == raw.size()) {
+            entry.toValue = within(static_cast<std::size_t>(raw.data() - all.data()));
+            entry.valueSize = static_cast<std::uint32_t>(raw.size());
+            continue;
+        }
+        std::string value = decode(raw, cp1252);
         value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
-        it->second = KeyLine{lineStart, lineStart + indent + eq, contentEnd, std::move(value), cp1252};
+        entry.decoded = static_cast<std::uint32_t>(current->decoded.size());
+        current->decoded.push_back(std::move(value));
     }
 }
 
@@ -313,9 +336,9 @@ std::optional<std::string> Document::encode(std::string_view utf8, bool cp1252) 
 }
 
 std::size_t Document::valueStart(const KeyLine& line, std::string_view encodedValue) const {
-    std::size_t at = line.equals + 1;
+    std::size_t at = line.equals() + 1;
     if (encodedValue.empty() || !isBlank(encodedValue.front()))
-        while (at < line.contentEnd && isBlank(m_bytes[at]))
+        while (at < line.contentEnd() && isBlank(m_bytes[at]))
             ++at;
     return at;
 }
@@ -328,7 +351,7 @@ bool Document::holds(const Write& w) const {
     if (!value)
         return false;
     std::size_t at = valueStart(*line, *value);
-    return std::string_view(m_bytes).substr(at, line->contentEnd - at) == *value;
+    return std::string_view(m_bytes).substr(at, line->contentEnd() - at) == *value;
 }
 
 std::optional<std::string> Document::withWrites(const std::vector<Write>& writes, bool& changed) const {
@@ -382,8 +405,8 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
         if (line->cp1252 &&
             !readsAsCp1252(m_bytes.substr(line->lineStart, prefixEnd - line->lineStart) + *value))
             return std::nullopt;
-        if (std::string_view(m_bytes).substr(prefixEnd, line->contentEnd - prefixEnd) != *value)
-            edits.push_back({prefixEnd, line->contentEnd, std::move(*value)});
+        if (std::string_view(m_bytes).substr(prefixEnd, line->contentEnd() - prefixEnd) != *value)
+            edits.push_back({prefixEnd, line->contentEnd(), std::move(*value)});
     }
 
     std::string tail;

@@ -4,6 +4,7 @@
 // change only the lines of the written keys.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,8 +41,9 @@ public:
     const std::string& bytes() const { return m_bytes; }
     // The bytes the document was made from.
     const std::string& fileBytes() const;
-    // The value as read (blanks dropped, quotes removed, cut), or nullptr.
-    const std::string* find(std::string_view foldedSection, std::string_view foldedKey) const;
+    // The value as read (blanks dropped, quotes removed, cut), or nothing; it lives as long as the
+    // document.
+    std::optional<std::string_view> find(std::string_view foldedSection, std::string_view foldedKey) const;
     // A key as the file spells it (case and all), or nothing when the section has no such key.
     std::optional<std::string> spelling(std::string_view foldedSection, std::string_view foldedKey) const;
     // Every key of a section (folded) with its value as read; with `whole`, values are not cut.
@@ -66,18 +68,29 @@ private:
     template <typename T>
     using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
+    // A value that reads as its bytes in the file is not copied: a store of many records holds each
+    // once. Only the others (Windows-1252 lines, values cut) keep their reading in `decoded`.
+    // Offsets inside a line are 32-bit, which keeps an entry of the index small; a line of 4 GiB or
+    // more is not indexed.
+    static constexpr std::uint32_t kInText = static_cast<std::uint32_t>(-1);
     struct KeyLine {
-        std::size_t lineStart, equals, contentEnd;
-        std::string value;
-        bool cp1252;  // the line reads as Windows-1252
+        std::size_t lineStart;
+        std::uint32_t toEquals, toContentEnd;
+        std::uint32_t toValue, valueSize;  // where the value's reading lies in bytes(), or in `decoded`
+        std::uint32_t decoded;             // its index in the section's `decoded`, or kInText
+        bool cp1252;                       // the line reads as Windows-1252
+        std::size_t equals() const { return lineStart + toEquals; }
+        std::size_t contentEnd() const { return lineStart + toContentEnd; }
     };
     struct Section {
         std::size_t appendAt;  // just after the line ending of its last key line (or header)
         bool appendNeedsEol;   // that line is the file's last and has no line ending
         ByName<KeyLine> keys;
+        std::vector<std::string> decoded;
     };
 
     void parse();
+    std::string_view valueOf(const Section& section, const KeyLine& line) const;
     const KeyLine* keyLine(std::string_view section, std::string_view key) const;
     std::optional<std::string> encode(std::string_view utf8, bool cp1252) const;
     // Where a new value starts on a key line: after "=" and, unless the value brings its own, the

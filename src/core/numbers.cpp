@@ -89,15 +89,18 @@ std::string formatDecimal(double value) {
     return formatDecimal(value, userDecimalSeparator());
 }
 
+char decimalSeparatorOf(const std::locale& locale) {
+    const std::string name = locale.name();
+    if (name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0)
+        return ',';
+    const char c = std::use_facet<std::numpunct<char>>(locale).decimal_point();
+    return c == '.' || c == ',' ? c : ',';
+}
+
 char userDecimalSeparator() {
     static const char separator = [] {
         try {
-            std::locale user("");
-            std::string name = user.name();
-            if (name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0)
-                return ',';
-            char c = std::use_facet<std::numpunct<char>>(user).decimal_point();
-            return c == '.' || c == ',' ? c : ',';
+            return decimalSeparatorOf(std::locale(""));
         } catch (...) {
             return ',';  // the program speaks French
         }

@@ -2,6 +2,7 @@
 // Numbers as text: read with "," or "." as decimal separator, written with the user's separator,
 // no fixed number of decimals and at most 15 significant digits (0,72 rather than 0,7199999999999999).
 
+#include <locale>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ std::string formatDecimal(double value, char separator);
 // With the separator of the user's locale (',' when the locale is C/POSIX).
 std::string formatDecimal(double value);
 char userDecimalSeparator();
+// The separator of `locale` by the same rule: its own, ',' for C/POSIX (the program speaks French).
+char decimalSeparatorOf(const std::locale& locale);
 // An amount in euros rounded to the cent, with the user's separator: "13,2 €".
 std::string eurosText(double amount);
 

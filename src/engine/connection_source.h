@@ -44,6 +44,9 @@ public:
     virtual std::string activeConnectionName() = 0;
     // The names of the saved connection profiles that may be plans, at most eleven, in order.
     virtual std::vector<std::string> profileNames() = 0;
+    // The kernel interfaces that carry the primary connection ("ppp0", "wwan0"), whose byte counters
+    // measure its volume; none when the source cannot tell (the Windows source). Answered from memory.
+    virtual std::vector<std::string> primaryInterfaces() { return {}; }
 
     // Told when profileNames() has a new answer (a source that learns its profiles after the start,
     // or sees them change).

@@ -14,12 +14,14 @@
 namespace vq {
 namespace {
 
-const char* const kOptionUnwritable =
+const char* const kOptionUnwritable = QT_TRANSLATE_NOOP(
+    "Varlotte",
     "Impossible d'écrire dans « option.ini » (disque plein ou fichier protégé). Le comptage continue : "
-    "les connexions terminées attendent et y seront enregistrées dès que l'écriture sera possible.";
-const char* const kTempoUnwritable =
+    "les connexions terminées attendent et y seront enregistrées dès que l'écriture sera possible.");
+const char* const kTempoUnwritable = QT_TRANSLATE_NOOP(
+    "Varlotte",
     "Impossible d'écrire dans « tempo.ini ». Le comptage continue, mais si le programme s'arrêtait "
-    "brutalement, la connexion en cours serait perdue.";
+    "brutalement, la connexion en cours serait perdue.");
 
 }  // namespace
 

@@ -14,7 +14,8 @@
 namespace vq {
 namespace {
 
-const char* const kWarning = "Il vaudrait mieux arrêter, le forfait est dépassé.";
+const char* const kWarning =
+    QT_TRANSLATE_NOOP("Varlotte", "Il vaudrait mieux arrêter, le forfait est dépassé.");
 // Ticks come every 900 ms; a tick that finds much more time gone since the one before (the program
 // was stopped, or the machine too busy to run it) cannot trust a connected state that the source may
 // not have brought up to date yet.
@@ -57,7 +58,7 @@ void Engine::tick() {
     // the source has caught up, either goes on counting (the connection stayed up all along) or
     // closes it at the length it had when it was last known to be up.
     if (connected && afterGap && s.etatconnexion == ConnectionState::Open) {
-        s.connectionText = "Connecté";
+        s.connectionText = QT_TRANSLATE_NOOP("Varlotte", "Connecté");
         notify();
         return;
     }
@@ -73,7 +74,7 @@ void Engine::tick() {
         // The connection selected a plan that has no totals yet: there is nothing to count against,
         // and computing with its empty totals would store nonsense.
         if (s.monthTotal.empty() || s.allowanceLeft.empty()) {
-            s.connectionText = "Connecté";
+            s.connectionText = QT_TRANSLATE_NOOP("Varlotte", "Connecté");
             notify();
             return;
         }
@@ -102,7 +103,8 @@ void Engine::tick() {
             followConnectionName(false);
     }
 
-    s.connectionText = m_deps.source.isConnected() ? "Connecté" : "Non connecté";
+    s.connectionText = m_deps.source.isConnected() ? QT_TRANSLATE_NOOP("Varlotte", "Connecté")
+                                                   : QT_TRANSLATE_NOOP("Varlotte", "Non connecté");
     if (s.comptage == CountingState::Counted)
         count();
     notify();
@@ -304,7 +306,7 @@ void Engine::allowanceStep() {
 void Engine::warn() {
     m_state.avertissement = 1;
     notify();
-    m_deps.dialogs.showWithoutWaiting(kWarning, "Oh", DialogIcon::None);
+    m_deps.dialogs.showWithoutWaiting(kWarning, QT_TRANSLATE_NOOP("Varlotte", "Oh"), DialogIcon::None);
 }
 
 }  // namespace vq

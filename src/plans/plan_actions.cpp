@@ -29,8 +29,9 @@ void PlanActions::notify() {
 
 bool PlanActions::savePlan() {
     const std::string plan = m_state.planName;
-    if (std::optional<std::string> refusal = planNameRefusal(plan)) {
-        m_dialogs.show(*refusal, "Sauver", DialogButtons::Ok, DialogIcon::Exclamation);
+    if (std::optional<std::string> refusal = planNameRefusal(plan, m_dialogs)) {
+        m_dialogs.show(*refusal, QT_TRANSLATE_NOOP("Varlotte", "Sauver"), DialogButtons::Ok,
+                       DialogIcon::Exclamation);
         return false;
     }
 
@@ -40,8 +41,9 @@ bool PlanActions::savePlan() {
             const std::vector<std::string> fields = splitRecordLine(l);
             return fields.size() >= 4 && samePlan(fields[3], plan);
         });
-    if (hasRecords && m_dialogs.show(kSaveClearsRecordsQuestion, "Sauver", DialogButtons::YesNoDefaultNo,
-                                     DialogIcon::Question) != DialogAnswer::Yes)
+    if (hasRecords &&
+        m_dialogs.show(kSaveClearsRecordsQuestion, QT_TRANSLATE_NOOP("Varlotte", "Sauver"),
+                       DialogButtons::YesNoDefaultNo, DialogIcon::Question) != DialogAnswer::Yes)
         return false;
 
     // The repairs are made on a copy: a save that cannot be stored leaves the panel as typed.
@@ -66,8 +68,8 @@ bool PlanActions::savePlan() {
                                                planTotalValue(plan, PlanTotal::AmountDue, "0")});
     }
     if (!stored) {
-        m_dialogs.show("Le forfait n'a pas pu être enregistré.", "Sauver", DialogButtons::Ok,
-                       DialogIcon::Exclamation);
+        m_dialogs.show(QT_TRANSLATE_NOOP("Varlotte", "Le forfait n'a pas pu être enregistré."),
+                       QT_TRANSLATE_NOOP("Varlotte", "Sauver"), DialogButtons::Ok, DialogIcon::Exclamation);
         return false;
     }
 
@@ -82,11 +84,14 @@ bool PlanActions::savePlan() {
     notify();
 
     if (!deletefun()) {
-        m_dialogs.show("Le forfait a été enregistré, mais ses connexions n'ont pas pu être supprimées.",
-                       "Sauver", DialogButtons::Ok, DialogIcon::Exclamation);
+        m_dialogs.show(
+            QT_TRANSLATE_NOOP(
+                "Varlotte", "Le forfait a été enregistré, mais ses connexions n'ont pas pu être supprimées."),
+            QT_TRANSLATE_NOOP("Varlotte", "Sauver"), DialogButtons::Ok, DialogIcon::Exclamation);
         return true;
     }
-    m_dialogs.show("Les paramètres ont été sauvé", "Sauver", DialogButtons::Ok, DialogIcon::None);
+    m_dialogs.show(QT_TRANSLATE_NOOP("Varlotte", "Les paramètres ont été sauvé"),
+                   QT_TRANSLATE_NOOP("Varlotte", "Sauver"), DialogButtons::Ok, DialogIcon::None);
     return true;
 }
 
@@ -137,8 +142,10 @@ IniValues PlanActions::totalsFrom(const std::string& plan, Date monthStart) cons
 bool PlanActions::deletefun(std::optional<Date> monthStart) {
     const bool silent = m_state.sansquestion == 1;
     m_state.sansquestion = 0;
-    if (!silent && m_dialogs.show("Souhaitez vous  vraiment supprimer les enregistrements ?", "Supression",
-                                  DialogButtons::YesNo, DialogIcon::None) != DialogAnswer::Yes)
+    if (!silent && m_dialogs.show(QT_TRANSLATE_NOOP(
+                                      "Varlotte", "Souhaitez vous  vraiment supprimer les enregistrements ?"),
+                                  QT_TRANSLATE_NOOP("Varlotte", "Supression"), DialogButtons::YesNo,
+                                  DialogIcon::None) != DialogAnswer::Yes)
         return false;
 
     const std::string plan = m_state.planName;
@@ -165,12 +172,14 @@ bool PlanActions::deletefun(std::optional<Date> monthStart) {
 
     if (!done) {
         if (!silent)
-            m_dialogs.show("Les connexions n'ont pas pu être supprimées.", "Suppression", DialogButtons::Ok,
+            m_dialogs.show(QT_TRANSLATE_NOOP("Varlotte", "Les connexions n'ont pas pu être supprimées."),
+                           QT_TRANSLATE_NOOP("Varlotte", "Suppression"), DialogButtons::Ok,
                            DialogIcon::Exclamation);
         return false;
     }
     if (!silent)
-        m_dialogs.show("Tout a été supprimé", "Suppression", DialogButtons::Ok, DialogIcon::None);
+        m_dialogs.show(QT_TRANSLATE_NOOP("Varlotte", "Tout a été supprimé"),
+                       QT_TRANSLATE_NOOP("Varlotte", "Suppression"), DialogButtons::Ok, DialogIcon::None);
     return true;
 }
 
@@ -198,9 +207,12 @@ void PlanActions::repsup() {
 void PlanActions::askMonthStartQuestions() {
     const std::vector<Date> starts = std::exchange(m_monthStarts, {});
     for (const Date& start : starts) {
-        if (m_dialogs.show("Vous commencez un nouveau mois de forfait, voulez vous supprimer toute les "
-                           "informations concernant le dernier mois ?",
-                           "Début du mois", DialogButtons::YesNo, DialogIcon::None) == DialogAnswer::Yes)
+        if (m_dialogs.show(QT_TRANSLATE_NOOP(
+                               "Varlotte",
+                               "Vous commencez un nouveau mois de forfait, voulez vous supprimer toute les "
+                               "informations concernant le dernier mois ?"),
+                           QT_TRANSLATE_NOOP("Varlotte", "Début du mois"), DialogButtons::YesNo,
+                           DialogIcon::None) == DialogAnswer::Yes)
             deletefun(start);
     }
 }

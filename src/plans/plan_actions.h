@@ -15,9 +15,10 @@
 
 namespace vq {
 
-inline constexpr const char* kSaveClearsRecordsQuestion =
+inline constexpr const char* kSaveClearsRecordsQuestion = QT_TRANSLATE_NOOP(
+    "Varlotte",
     "Enregistrer ce forfait remet son mois à zéro et supprime toutes ses connexions enregistrées. "
-    "Voulez-vous continuer ?";
+    "Voulez-vous continuer ?");
 
 class PlanActions {
 public:

@@ -36,16 +36,18 @@ std::string planRecord(const MainState& s) {
                                    s.freeEnd});
 }
 
-std::optional<std::string> planNameRefusal(std::string_view name) {
+std::optional<std::string> planNameRefusal(std::string_view name, const Translator& translator) {
     if (name.empty())
-        return "Indiquez le nom du forfait avant de l'enregistrer.";
+        return QT_TRANSLATE_NOOP("Varlotte", "Indiquez le nom du forfait avant de l'enregistrer.");
     if (utf8::characterCount(name) > kMaxPlanNameChars)
         return kPlanNameTooLongMessage;
     // A plan name ends every connection record, so it must not hold the record's field separator;
     // it is also a key of the plans section and part of the name of its totals' section.
     if (name.find(kFieldSeparator) != std::string_view::npos || !OptionFile::planNameStorable(name))
-        return "Le nom « " + std::string(name) +
-               " » ne peut pas servir de nom de forfait : choisissez un autre nom.";
+        return fillText(
+            translator.localized(QT_TRANSLATE_NOOP(
+                "Varlotte", "Le nom « %1 » ne peut pas servir de nom de forfait : choisissez un autre nom.")),
+            {name});
     return std::nullopt;
 }
 

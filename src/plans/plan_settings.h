@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/translator.h"
 #include "plans/main_state.h"
 
 namespace vq {
@@ -23,7 +24,9 @@ std::string repairMonthStartDay(std::string_view day);
 // per minute, amount due, free period flag ("1" or "0"), allowance, free period start and end.
 std::string planRecord(const MainState& state);
 
-// Why `name` cannot be stored as a plan (a French message for the user), or nothing when it can.
-std::optional<std::string> planNameRefusal(std::string_view name);
+// Why `name` cannot be stored as a plan (a message for the user, in the language of `translator`), or
+// nothing when it can.
+std::optional<std::string> planNameRefusal(std::string_view name,
+                                           const Translator& translator = Translator());
 
 }  // namespace vq

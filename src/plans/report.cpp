@@ -88,7 +88,8 @@ std::vector<PlanTotals> readPlanTotals(const std::vector<std::string>& plans, co
 
 bool printConnections(const MainState& state, const RecordStore& records, Dialogs& dialogs,
                       ReportPrinter& printer) {
-    if (dialogs.show("Etes vous sûr de vouloir imprimer les connexions ?", "Impression", DialogButtons::YesNo,
+    if (dialogs.show(QT_TRANSLATE_NOOP("Varlotte", "Etes vous sûr de vouloir imprimer les connexions ?"),
+                     QT_TRANSLATE_NOOP("Varlotte", "Impression"), DialogButtons::YesNo,
                      DialogIcon::None) != DialogAnswer::Yes)
         return false;
 
@@ -105,18 +106,23 @@ bool printConnections(const MainState& state, const RecordStore& records, Dialog
         case ReportPrinter::Outcome::Printed:
             return true;
         case ReportPrinter::Outcome::SavedToFile:
-            dialogs.show(
-                "Aucune imprimante n'est disponible : les connexions ont été enregistrées dans le fichier " +
-                    result.detail,
-                "Impression", DialogButtons::Ok, DialogIcon::Information);
+            dialogs.show(fillText(dialogs.localized(QT_TRANSLATE_NOOP(
+                                      "Varlotte",
+                                      "Aucune imprimante n'est disponible : les connexions ont "
+                                      "été enregistrées dans le fichier %1")),
+                                  {result.detail}),
+                         QT_TRANSLATE_NOOP("Varlotte", "Impression"), DialogButtons::Ok,
+                         DialogIcon::Information);
             return true;
         case ReportPrinter::Outcome::Failed:
             break;
     }
-    std::string text = "L'impression des connexions a échoué.";
+    std::string text =
+        dialogs.localized(QT_TRANSLATE_NOOP("Varlotte", "L'impression des connexions a échoué."));
     if (!result.detail.empty())
         text += " " + result.detail;
-    dialogs.show(text, "Impression", DialogButtons::Ok, DialogIcon::Exclamation);
+    dialogs.show(text, QT_TRANSLATE_NOOP("Varlotte", "Impression"), DialogButtons::Ok,
+                 DialogIcon::Exclamation);
     return false;
 }
 

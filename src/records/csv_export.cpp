@@ -152,16 +152,20 @@ bool exportRecordsCsv(const RecordStore& store, Dialogs& dialogs, const CsvSelec
         case CsvWrite::Written:
             return true;
         case CsvWrite::DataFile:
-            dialogs.show("« " + *path +
-                             " » est un fichier de données du compteur : l'export ne le remplace " +
-                             "pas. Choisissez un autre fichier.",
+            dialogs.show(fillText(dialogs.localized(QT_TRANSLATE_NOOP(
+                                      "Varlotte",
+                                      "« %1 » est un fichier de données du compteur : l'export "
+                                      "ne le remplace pas. Choisissez un autre fichier.")),
+                                  {*path}),
                          kCsvExportTitle, DialogButtons::Ok, DialogIcon::Exclamation);
             return false;
         case CsvWrite::Failed:
             break;
     }
-    dialogs.show("Impossible d'écrire le fichier « " + *path + " ».", kCsvExportTitle, DialogButtons::Ok,
-                 DialogIcon::Stop);
+    dialogs.show(
+        fillText(dialogs.localized(QT_TRANSLATE_NOOP("Varlotte", "Impossible d'écrire le fichier « %1 ».")),
+                 {*path}),
+        kCsvExportTitle, DialogButtons::Ok, DialogIcon::Stop);
     return false;
 }
 

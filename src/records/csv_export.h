@@ -12,7 +12,7 @@
 
 namespace vq {
 
-inline constexpr const char* kCsvExportTitle = "Exporter en CSV";
+inline constexpr const char* kCsvExportTitle = QT_TRANSLATE_NOOP("Varlotte", "Exporter en CSV");
 
 struct YearMonth {
     int year = 0;

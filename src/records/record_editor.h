@@ -13,9 +13,10 @@
 
 namespace vq {
 
-inline constexpr const char* kIncompleteRecordMessage = "Veuillez complèter correctement les champs";
-inline constexpr const char* kFullStoreMessage =
-    "La liste des connexions est pleine (32767 connexions) : supprimez-en avant d'en ajouter.";
+inline constexpr const char* kIncompleteRecordMessage =
+    QT_TRANSLATE_NOOP("Varlotte", "Veuillez complèter correctement les champs");
+inline constexpr const char* kFullStoreMessage = QT_TRANSLATE_NOOP(
+    "Varlotte", "La liste des connexions est pleine (32767 connexions) : supprimez-en avant d'en ajouter.");
 // A record line shorter than this (in characters) lacks a field.
 inline constexpr std::size_t kMinRecordLineLength = 60;
 

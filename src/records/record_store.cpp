@@ -124,7 +124,8 @@ void RecordStore::load() {
         // The list holds what a reading of the key gives; a line that reading cuts keeps its whole
         // text for the rewrites, which must not shorten it.
         const std::size_t cut = utf8::firstCharacters(line, ini::kMaxValueChars).size();
-        m_whole.push_back(cut < line.size() ? line : std::string());
+        if (cut < line.size())
+            m_whole.emplace(m_lines.size(), line);
         line.resize(cut);
         m_lines.push_back(std::move(line));
         m_keys.push_back(k);
@@ -140,7 +141,6 @@ bool RecordStore::append(const std::string& line, const IniValues& alongside) {
     if (m_counter >= kMaxKey && !m_dirty)
         m_dirty = true;
     m_lines.push_back(stored);
-    m_whole.emplace_back();
     if (m_dirty) {
         m_keys.push_back(0);
         bool ok = rewrite(0, alongside);
@@ -170,7 +170,7 @@ bool RecordStore::replace(int position, const std::string& line, const IniValues
     if (stored.empty())
         return false;
     m_lines[static_cast<std::size_t>(position)] = stored;
-    m_whole[static_cast<std::size_t>(position)].clear();
+    m_whole.erase(static_cast<std::size_t>(position));
     bool ok;
     if (m_dirty) {
         ok = rewrite(0, alongside);
@@ -191,7 +191,12 @@ bool RecordStore::removeAt(int position, const IniValues& alongside) {
     if (position < 0 || position >= count())
         return false;
     m_lines.erase(m_lines.begin() + position);
-    m_whole.erase(m_whole.begin() + position);
+    std::map<std::size_t, std::string> whole;
+    for (auto& [at, text] : m_whole) {
+        if (at != static_cast<std::size_t>(position))
+            whole.emplace(at < static_cast<std::size_t>(position) ? at : at - 1, std::move(text));
+    }
+    m_whole = std::move(whole);
     m_keys.erase(m_keys.begin() + position);
     bool ok = rewrite(position, alongside);
     notify();
@@ -213,7 +218,7 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std
     // What the list was, for a removal that cannot be written: it must not be stored by the next
     // write that succeeds.
     const std::vector<std::string> lines = m_lines;
-    const std::vector<std::string> whole = m_whole;
+    const std::map<std::size_t, std::string> whole = m_whole;
     const std::vector<int> keys = m_keys;
     const int counter = m_counter;
     const bool dirty = m_dirty;
@@ -221,6 +226,7 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std
 
     std::size_t kept = 0;
     std::size_t firstRemoved = m_lines.size();
+    std::map<std::size_t, std::string> keptWhole;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         if (goes(m_lines[i])) {
             firstRemoved = std::min(firstRemoved, i);
@@ -229,13 +235,14 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std
         if (kept != i) {
             m_lines[kept] = std::move(m_lines[i]);
             m_keys[kept] = m_keys[i];
-            m_whole[kept] = std::move(m_whole[i]);
         }
+        if (auto w = m_whole.find(i); w != m_whole.end())
+            keptWhole.emplace(kept, std::move(w->second));
         ++kept;
     }
     m_lines.resize(kept);
     m_keys.resize(kept);
-    m_whole.resize(kept);
+    m_whole = std::move(keptWhole);
     const bool ok = rewrite(static_cast<int>(firstRemoved), alongside);
     if (!ok) {
         m_lines = lines;
@@ -261,7 +268,8 @@ bool RecordStore::rewrite(int unchangedBefore, const IniValues& alongside) {
     IniValues values;
     for (int k = from; k < n; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        values.push_back(OptionFile::recordValue(k, m_whole[i].empty() ? m_lines[i] : m_whole[i]));
+        auto w = m_whole.find(i);
+        values.push_back(OptionFile::recordValue(k, w == m_whole.end() ? m_lines[i] : w->second));
     }
     values.push_back(OptionFile::recordValue(n, ""));
     values.push_back(OptionFile::counterValue(n));

@@ -3,6 +3,7 @@
 // its counter), changed together by every operation.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "core/dates.h"
 #include "core/listeners.h"
+#include "core/translator.h"
 #include "records/option_file.h"
 
 namespace vq {
@@ -22,7 +24,7 @@ inline constexpr int kMaxRecords = 32767;
 // and three separators).
 inline constexpr std::size_t kMaxPlanNameChars = 194;
 inline constexpr const char* kPlanNameTooLongMessage =
-    "Le nom du forfait est trop long : 194 caractères au plus.";
+    QT_TRANSLATE_NOOP("Varlotte", "Le nom du forfait est trop long : 194 caractères au plus.");
 
 // The record line: duration, start time, date and plan joined by the field separator.
 std::string makeRecordLine(std::string_view duration, std::string_view startTime, std::string_view date,
@@ -84,10 +86,11 @@ private:
 
     OptionFile m_file;
     std::vector<std::string> m_lines;
-    std::vector<std::string> m_whole;  // a line's whole text when reading cut it, else empty
-    std::vector<int> m_keys;           // the key holding each line
-    int m_counter = 0;                 // the highest key the list may hold (-1: none)
-    bool m_dirty = false;              // a write failed: the file lags behind the list
+    // The whole text of the rare lines that reading cut, by list position.
+    std::map<std::size_t, std::string> m_whole;
+    std::vector<int> m_keys;  // the key holding each line
+    int m_counter = 0;        // the highest key the list may hold (-1: none)
+    bool m_dirty = false;     // a write failed: the file lags behind the list
     IniValues m_unwritten;
 };
 

@@ -17,8 +17,8 @@ bool writeExitState(const MainState& state, const OptionFile& options, bool ende
 
 bool confirmQuit(const MainState& state, Dialogs& dialogs) {
     return state.comptage != CountingState::Counted ||
-           dialogs.show(kQuitWhileCountingQuestion, "Quitter", DialogButtons::YesNoDefaultNo,
-                        DialogIcon::Question) == DialogAnswer::Yes;
+           dialogs.show(kQuitWhileCountingQuestion, QT_TRANSLATE_NOOP("Varlotte", "Quitter"),
+                        DialogButtons::YesNoDefaultNo, DialogIcon::Question) == DialogAnswer::Yes;
 }
 
 void endProgramNow() {

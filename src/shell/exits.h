@@ -10,9 +10,10 @@
 
 namespace vq {
 
-inline constexpr const char* kQuitWhileCountingQuestion =
+inline constexpr const char* kQuitWhileCountingQuestion = QT_TRANSLATE_NOOP(
+    "Varlotte",
     "Une connexion est en cours de comptage : si vous quittez maintenant, elle ne sera pas comptée. "
-    "Voulez-vous vraiment quitter ?";
+    "Voulez-vous vraiment quitter ?");
 
 // Whether the program may end: at once when no connection is being counted, else only when the user
 // answers yes to the question (no is the default), since the connection would not be counted.

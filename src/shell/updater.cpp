@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/blanks.h"
+#include "core/translator.h"
 #include "engine/tempo_file.h"
 #include "records/option_file.h"
 #include "shell/update_addresses.h"
@@ -59,25 +60,25 @@ long long tighter(long long given, long long own) {
 std::string transferStateText(TransferState state) {
     switch (state) {
         case TransferState::Resolving:
-            return "Recherche l' IP de l'ordinateur hôte.";
+            return QT_TRANSLATE_NOOP("Varlotte", "Recherche l' IP de l'ordinateur hôte.");
         case TransferState::Resolved:
-            return "IP de l'ordinateur hôte spécifié.";
+            return QT_TRANSLATE_NOOP("Varlotte", "IP de l'ordinateur hôte spécifié.");
         case TransferState::Connecting:
-            return "En cours de connexion avec l'ordinateur hôte.";
+            return QT_TRANSLATE_NOOP("Varlotte", "En cours de connexion avec l'ordinateur hôte.");
         case TransferState::Connected:
-            return "La connexion avec l'ordinateur hôte est réussie.";
+            return QT_TRANSLATE_NOOP("Varlotte", "La connexion avec l'ordinateur hôte est réussie.");
         case TransferState::Requesting:
-            return "Envoie une demande à l'ordinateur hôte.";
+            return QT_TRANSLATE_NOOP("Varlotte", "Envoie une demande à l'ordinateur hôte.");
         case TransferState::RequestSent:
-            return "La demande a été envoyé  avec succès.";
+            return QT_TRANSLATE_NOOP("Varlotte", "La demande a été envoyé  avec succès.");
         case TransferState::Receiving:
-            return "Reçoit une réponse de l'ordinateur hôte.";
+            return QT_TRANSLATE_NOOP("Varlotte", "Reçoit une réponse de l'ordinateur hôte.");
         case TransferState::ResponseReceived:
-            return "Contacte avec l'ordinateur hôte réussi.";
+            return QT_TRANSLATE_NOOP("Varlotte", "Contacte avec l'ordinateur hôte réussi.");
         case TransferState::Disconnecting:
-            return "En cours de déconnexion avec l'ordinateur hôte.";
+            return QT_TRANSLATE_NOOP("Varlotte", "En cours de déconnexion avec l'ordinateur hôte.");
         case TransferState::Disconnected:
-            return "La déconnexion avec l'ordinateur hôte est réussie.";
+            return QT_TRANSLATE_NOOP("Varlotte", "La déconnexion avec l'ordinateur hôte est réussie.");
         case TransferState::Error:
         case TransferState::Completed:
             break;

@@ -157,12 +157,14 @@ std::string programExecutable(const std::string& programFolder) {
 SkinAcceptResult acceptSkinFolder(const std::string& verdict, const std::string& folder,
                                   const SkinAcceptance& with) {
     if (verdict != kSkinValid) {
-        with.dialogs.show("Nom de dossier invalide", "Erreur", DialogButtons::Ok, DialogIcon::None);
+        with.dialogs.show(QT_TRANSLATE_NOOP("Varlotte", "Nom de dossier invalide"),
+                          QT_TRANSLATE_NOOP("Varlotte", "Erreur"), DialogButtons::Ok, DialogIcon::None);
         return SkinAcceptResult::Refused;
     }
     if (!with.options.setSetting(Setting::SkinFolder, folder)) {
-        with.dialogs.show("Le dossier du skin n'a pas pu être enregistré dans option.ini.", "Erreur",
-                          DialogButtons::Ok, DialogIcon::Exclamation);
+        with.dialogs.show(
+            QT_TRANSLATE_NOOP("Varlotte", "Le dossier du skin n'a pas pu être enregistré dans option.ini."),
+            QT_TRANSLATE_NOOP("Varlotte", "Erreur"), DialogButtons::Ok, DialogIcon::Exclamation);
         return SkinAcceptResult::NotStored;
     }
     if (with.launcher.start(programExecutable(with.programFolder), {})) {
@@ -174,9 +176,11 @@ SkinAcceptResult acceptSkinFolder(const std::string& verdict, const std::string&
         return SkinAcceptResult::Restarted;
     }
     with.dialogs.show(
-        "Le skin est enregistré, mais le programme n'a pas pu être relancé : il sera appliqué "
-        "au prochain démarrage.",
-        "Erreur", DialogButtons::Ok, DialogIcon::Exclamation);
+        QT_TRANSLATE_NOOP(
+            "Varlotte",
+            "Le skin est enregistré, mais le programme n'a pas pu être relancé : il sera appliqué "
+            "au prochain démarrage."),
+        QT_TRANSLATE_NOOP("Varlotte", "Erreur"), DialogButtons::Ok, DialogIcon::Exclamation);
     return SkinAcceptResult::NotStarted;
 }
 

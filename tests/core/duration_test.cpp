@@ -11,14 +11,11 @@
 namespace vq {
 namespace {
 
-std::string duration(int h, int m, int s) {
+// "hh:mm:ss" of a number of seconds, as the test writes it.
+std::string duration(long total) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
     return buf;
-}
-
-long seconds(const std::string& d) {
-    return durationHours(d) * 3600L + durationMinutes(d) * 60L + std::stol(d.substr(d.size() - 2));
 }
 
 TEST(Duration, AddsFieldByFieldWithCarries) {
@@ -51,21 +48,21 @@ TEST(Duration, SubtractsWithBorrows) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Enlevetps(c.a, c.b), c.difference) << c.a << " - " << c.b;
-    // A negative difference means nothing, but never reads as "nothing left".
-    EXPECT_NE(Enlevetps("00:30:00", "01:00:00"), "00:00:00");
-    EXPECT_NE(Enlevetps("00:00:00", "00:00:01"), "00:00:00");
+    // A negative difference means nothing, but never reads as "nothing left": the hours wrap like
+    // the minutes.
+    EXPECT_EQ(Enlevetps("00:30:00", "01:00:00"), "59:30:00");
+    EXPECT_EQ(Enlevetps("00:00:00", "00:00:01"), "59:59:59");
 }
 
 TEST(Duration, SubtractingUndoesAdding) {
     std::mt19937 random(42);
-    std::uniform_int_distribution<int> hours(0, 450), sixty(0, 59);
+    std::uniform_int_distribution<long> length(0, 451L * 3600 - 1);
     for (int i = 0; i < 2000; ++i) {
-        std::string a = duration(hours(random), sixty(random), sixty(random));
-        std::string b = duration(hours(random), sixty(random), sixty(random));
-        std::string sum = ajoutemps(a, b);
-        ASSERT_EQ(Enlevetps(sum, b), a) << a << " + " << b << " = " << sum;
-        ASSERT_EQ(Enlevetps(sum, a), b) << a << " + " << b << " = " << sum;
-        ASSERT_EQ(seconds(sum), seconds(a) + seconds(b)) << sum;
+        const long a = length(random), b = length(random);
+        const std::string sum = ajoutemps(duration(a), duration(b));
+        ASSERT_EQ(sum, duration(a + b)) << duration(a) << " + " << duration(b);
+        ASSERT_EQ(Enlevetps(sum, duration(b)), duration(a)) << sum << " - " << duration(b);
+        ASSERT_EQ(Enlevetps(sum, duration(a)), duration(b)) << sum << " - " << duration(a);
     }
 }
 

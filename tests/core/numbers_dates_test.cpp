@@ -98,17 +98,16 @@ TEST(Numbers, TheCLibrarysLocaleChangesNothing) {
     std::setlocale(LC_ALL, "C");
 }
 
-// The separator numbers are written with: the user's locale's, and "," under C or POSIX (the
-// program speaks French). The build runs this test under French and under C.UTF-8.
+// The separator numbers are written with: the locale's own, and "," under C or POSIX (the program
+// speaks French).
 TEST(Numbers, WrittenSeparatorFollowsTheUsersLocale) {
-    const char* env = std::getenv("LC_ALL");
-    const std::string_view lc = env ? env : "";
-    if (lc.rfind("fr_", 0) == 0 || lc == "C" || lc == "POSIX" || lc.rfind("C.", 0) == 0)
-        EXPECT_EQ(userDecimalSeparator(), ',');
-    else if (lc.rfind("en_", 0) == 0)
-        EXPECT_EQ(userDecimalSeparator(), '.');
-    else
-        GTEST_SKIP() << "LC_ALL=" << lc;
+    EXPECT_EQ(userDecimalSeparator(), ',');  // the tests' main pins French
+#ifndef _WIN32
+    EXPECT_EQ(decimalSeparatorOf(std::locale("fr_FR.UTF-8")), ',');
+    EXPECT_EQ(decimalSeparatorOf(std::locale("en_US.UTF-8")), '.');
+    EXPECT_EQ(decimalSeparatorOf(std::locale("C.UTF-8")), ',');
+#endif
+    EXPECT_EQ(decimalSeparatorOf(std::locale::classic()), ',');
 }
 
 TEST(Dates, TextsArePadded) {

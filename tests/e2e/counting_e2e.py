@@ -19,21 +19,10 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Failure, Session, duration, seconds, wait_for  # noqa: E402
+from harness import MAISON, Failure, Session, check, duration, seconds, wait_for  # noqa: E402
 
 SEP = "     |     "
 SCENARIO_SECONDS = 90
-
-MAISON = {
-    "Typeconex": {"Forfait": "Maison", "Version": "0"},
-    "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-    "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
-}
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def records(s):
@@ -42,20 +31,13 @@ def records(s):
     return lines, opt.get("nbdent", {}).get("n°", "")
 
 
-def counted_for(s, at_least):
-    def ready():
-        t = s.tempo()
-        return t.get("ouinon") == "2" and seconds(t.get("tempspassé", "00:00:00")) >= at_least
-    wait_for(f"a counted connection of {at_least} s in tempo.ini", ready, timeout=at_least + 15)
-
-
 def one_connection(s, option, at_least):
     """Starts the program on `option`, counts one connection on the home network for `at_least`
     seconds, closes it and returns the records."""
     s.write_option(option)
     s.launch()
     s.connect(name="Box")
-    counted_for(s, at_least)
+    s.counted_for(at_least)
     s.disconnect()
     wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
     return records(s)[0]
@@ -65,14 +47,14 @@ def ticked_on(s):
     """Connects and waits for the crash-state write of the new connection: the program has ticked
     since, so whatever its ticks before would have written is on disk."""
     s.connect(name="Box")
-    counted_for(s, 1)
+    s.counted_for(1)
 
 
 def scenario_close(s):
     s.write_option(MAISON)
     s.launch()
     s.connect(name="Box")  # a network that is not billed leaves the plan alone
-    counted_for(s, 3)
+    s.counted_for(3)
     check(records(s)[0] == [], "a record appeared before the connection ended")
     s.disconnect()
     wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
@@ -80,7 +62,7 @@ def scenario_close(s):
     check(len(lines) == 1, f"expected one record, found {lines}")
     check(counter == "1", f"record counter {counter!r}")
     length, start, date, plan = lines[0].split(SEP)
-    check(plan == "Maison", f"record filed under {plan!r}")
+    check(plan == "Maison" and date == "10/12/2026", f"record filed under {plan!r} on {date}")
     check(seconds(length) >= 3, f"record length {length}")
     totals = s.option()["dernc maison"]
     check(totals["temps"] == duration(3600 + seconds(length)), f"temps {totals['temps']} after {length}")
@@ -93,7 +75,7 @@ def scenario_crash(s):
     s.write_option(MAISON)
     s.launch()
     s.connect(name="Box")
-    counted_for(s, 3)
+    s.counted_for(3)
     s.kill()
     last = s.tempo()
     check(last.get("ouinon") == "2", "the state file does not show the open connection")
@@ -104,9 +86,9 @@ def scenario_crash(s):
     expected = SEP.join([last["tempspassé"], last["heuredep"], last["date"], "Maison"])
     check(lines == [expected], f"expected [{expected}], found {lines}")
     check(counter == "1", f"record counter {counter!r}")
-    totals = s.option()["dernc maison"]
-    check(totals["temps"] == last["tempstotal"], f"temps {totals['temps']}, last shown {last['tempstotal']}")
-    check(totals["avf"] == last["tempsrestant"], f"avf {totals['avf']}, last shown {last['tempsrestant']}")
+    totals, length = s.option()["dernc maison"], seconds(last["tempspassé"])
+    check(totals["temps"] == duration(3600 + length), f"temps {totals['temps']} after {last['tempspassé']}")
+    check(totals["avf"] == duration(19 * 3600 - length), f"avf {totals['avf']} after {last['tempspassé']}")
     check(s.tempo().get("ouinon") == "1", "the state flag was not reset")
     # A second start finds nothing more to restore.
     s.kill()
@@ -122,7 +104,7 @@ def scenario_metered(s):
     s.write_option(option)
     s.launch()
     s.connect(name="Mobile", metered=True)
-    counted_for(s, 2)
+    s.counted_for(2)
     wait_for("the plan in use to become Mobile",
              lambda: s.option().get("typeconex", {}).get("forfait") == "Mobile")
     s.disconnect()
@@ -162,7 +144,7 @@ def scenario_cli(s):
     s.write_option(option)
     s.launch()
     # No display, no bus: the command line needs neither.
-    env = {k: v for k, v in s.env.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")}
+    env = {k: v for k, v in s.program_env().items() if k not in ("DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")}
     out = os.path.join(s.tmp, "out.csv")
 
     def run(*args, status=0, cwd=s.tmp):
@@ -207,7 +189,7 @@ def scenario_cli(s):
 
     # Beside a counting copy: the open connection is in the figures.
     s.connect(name="Box")
-    counted_for(s, 2)
+    s.counted_for(2)
     figures = json.loads(run("--status", "--json").stdout)
     check(figures["plan"] == plan and figures["counting"], f"status while counting: {figures}")
     check(figures["used_seconds"] >= 3602 and figures["allowance_seconds"] == 72000, f"figures {figures}")
@@ -234,13 +216,13 @@ def scenario_switch(s):
     s.launch()
     s.connect(name="Box")
     box = s.active
-    counted_for(s, 3)
+    s.counted_for(3)
     s.connect(name="Mobile", metered=True)  # both up: the primary connection moves to Mobile
     wait_for("the plan in use to become Mobile", lambda: plan_in_use(s) == "Mobile")
-    counted_for(s, 2)
+    s.counted_for(2)
     s.set_primary(box)  # and back to the home network, whose plan was in use before
     wait_for("the plan in use to become Maison again", lambda: plan_in_use(s) == "Maison")
-    counted_for(s, 2)
+    s.counted_for(2)
     s.disconnect()
     wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
     lines, _ = records(s)

@@ -1,13 +1,19 @@
 #!/usr/bin/python3
-"""The program's windows on a desktop: usage desktop_e2e.py <program> status_notifier|late_area|no_area|notifications
+"""The program's windows on a desktop: usage desktop_e2e.py <program> <scenario>
 
   status_notifier  a notification area of the D-Bus kind: the icon exports its menu; the icon's tip
                    names the plan and what it owes, and its picture says that the allowance is used up
-                   while nothing is counted; a click on the icon brings back the main window that
-                   "Réduire" or the window manager put away; the about box and the skin chooser closed
-                   by the window manager bring the main window back;
+                   while nothing is counted; a click on the icon, or its menu's "Ouvrir", brings back
+                   the main window that "Réduire" or the window manager put away; the about box and the
+                   skin chooser closed by the window manager bring the main window back; the menu's
+                   "Statistiques" opens the statistics; its start-at-login entry is ticked when the
+                   autostart entry exists and removes or writes it;
   late_area        a D-Bus notification area that comes after the program (a panel started later)
                    gets the icon, and "Réduire" then hides the main window into it;
+  buttons          the main window's buttons: F9 opens the statistics, "Modifier les connexions" the
+                   records window, "Imprimer les connexions" saves the report where no printer is,
+                   "Supprimer les connexions" deletes the plan's records; each "Quitter" ends the program
+                   with its exit state stored;
   no_area          no notification area and no notification service: the skin chooser closed by the
                    window manager brings the main window back, and the main window closed by it stays
                    on screen; the month's pace is noted as said but no notification is sent; the
@@ -23,12 +29,14 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, REDUCE_AT, SKIN_AT, WATCHER, Failure, Session,  # noqa: E402
+from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, DELETE_AT, OPTIONS_AT,  # noqa: E402
+                     OPTIONS_QUIT_AT, PRINT_AT, QUIT_AT, RECORDS_AT, REDUCE_AT, SKIN_AT, WATCHER, Failure, Session,
+                     check,
                      clock_at, seconds, wait_for)
 
 
 # A month past its 20-hour allowance, with 2,36 € due beyond it.
-MAISON = {
+USED_UP = {
     "Typeconex": {"Forfait": "Maison", "Version": "0"},
     "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
     "Dernc Maison": {"temps": "21:00:00", "avf": "00:00:00", "prix": "2.36", "forfaitdep": "2"},
@@ -84,6 +92,63 @@ def scenario_status_notifier(s, pid, wid):
     s.activate_icon()
     shown_again(s, wid, "a click on the icon")
 
+    # The icon's menu, through the notification area: "Ouvrir", "Statistiques", then the start-at-login
+    # entry, ticked since its file is there: it removes it, then writes it for this program.
+    s.click(wid, REDUCE_AT)
+    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
+    s.menu_click("Ouvrir")
+    shown_again(s, wid, "the menu's \"Ouvrir\"")
+    s.menu_click("Statistiques")
+    s.close_window(s.named("Statistiques"))
+    entry = os.path.join(s.env["XDG_CONFIG_HOME"], "autostart", "varlotte-qyr.desktop")
+    check(s.menu_entry(AT_LOGIN)[1] == 1, f"the start-at-login entry is not ticked with {entry} there")
+    s.menu_click(AT_LOGIN)
+    wait_for("the ticked entry to remove the autostart entry", lambda: not os.path.exists(entry))
+    check(s.menu_entry(AT_LOGIN)[1] == 0, "the start-at-login entry stays ticked without its file")
+    s.menu_click(AT_LOGIN)
+    wait_for("the autostart entry to come back", lambda: os.path.exists(entry))
+    with open(entry, encoding="utf-8") as f:
+        check(f"Exec={s.binary}\n" in f.read(), f"the autostart entry does not start {s.binary}")
+    check(s.menu_entry(AT_LOGIN)[1] == 1, "the start-at-login entry is not ticked again")
+
+
+AT_LOGIN = "Lancer à l'ouverture de session"
+SEP = "     |     "
+
+
+def scenario_buttons(s, pid, wid):
+    s.x("xdotool", "windowfocus", "--sync", wid, "key", "F9")
+    s.close_window(s.named("Statistiques"))
+    s.click(wid, RECORDS_AT)
+    wait_for("the main window to give way to the records window", lambda: not s.viewable(wid), timeout=5)
+    s.close_window(s.named("Modification"))
+    shown_again(s, wid, "the records window was closed")
+
+    s.click(wid, PRINT_AT)
+    s.answer("Impression")  # "Oui"
+    s.answer("Impression")  # where the report was saved
+    reports = [n for n in os.listdir(s.folder) if n.lower().endswith(".pdf")]
+    check(len(reports) == 1, f"expected one report in the data folder, found {reports}")
+
+    s.click(wid, DELETE_AT)
+    s.answer("Supression")  # "Oui"
+    s.answer("Suppression")  # "Tout a été supprimé"
+    option = s.option()  # the record counter 0 over the hole at key 0: no record is read any more
+    check(option["nbdent"]["n°"] == "0" and option["enregistrement"]["0"] == "",
+          f"records left after the deletion: {option['nbdent']}, {option['enregistrement']}")
+    check(option["dernc maison"]["temps"] == "00:00:00" and option["dernc maison"]["avf"] == "20:00:00",
+          f"totals after the deletion: {option['dernc maison']}")
+
+    for buttons in ([QUIT_AT], [OPTIONS_AT, OPTIONS_QUIT_AT]):
+        if s.program.poll() is not None:
+            pid = s.launch()
+            wid = s.window(pid)
+        for button in buttons:
+            s.click(wid, button)
+        wait_for(f"the program to end after {buttons}", lambda: s.program.poll() is not None)
+        check(s.program.returncode == 0, f"the program ended with status {s.program.returncode} after {buttons}")
+        check(s.tempo().get("ouinon") == "1", f"exit state after {buttons}: {s.tempo()}")
+
 
 def scenario_late_area(s, pid, wid):
     s.status_notifier_watcher()
@@ -136,7 +201,7 @@ def scenario_no_area(s, pid, wid, calls):
     s.close_window(wid)
     # Seconds counted after the close prove that the program has handled it.
     s.connect(name="Box")
-    counted_total(s, seconds("00:47:52"))
+    s.counted_for(seconds("00:47:52"), "tempstotal")
     if not s.viewable(wid):
         raise Failure("the closed main window left the screen with no icon to bring it back")
     s.running()
@@ -153,11 +218,6 @@ ONE_HOUR = {
 }
 
 
-def counted_total(s, at_least):
-    wait_for(f"a month total of {at_least} in tempo.ini",
-             lambda: s.tempo().get("ouinon") == "2" and seconds(s.tempo().get("tempstotal", "0:0:0")) >= at_least)
-
-
 def scenario_notifications(s, pid, wid):
     # 00:47:50 in 14.5 days leads to 01:42 by the month's end: said at the start, before any counting.
     got = wait_for("the month's pace to be notified", s.notifications)
@@ -166,7 +226,7 @@ def scenario_notifications(s, pid, wid):
             got[0][1]):
         raise Failure(f"expected the month's pace alone at the start, got {got}")
     s.connect(name="Box")
-    counted_total(s, seconds("00:47:56"))
+    s.counted_for(seconds("00:47:56"), "tempstotal")
     if len(s.notifications()) != 1:
         raise Failure(f"notified below 80 %: {s.notifications()}")
     got = wait_for("80 % to be notified", lambda: len(s.notifications()) >= 2 and s.notifications())
@@ -189,7 +249,7 @@ def scenario_notifications(s, pid, wid):
     got = wait_for("100 % to be notified", lambda: len(s.notifications()) >= 3 and s.notifications())
     if got[2] != ("Forfait Maison : 100 % utilisés", "Temps utilisé : 01:00:00 sur 1 h, temps restant : 00:00:00."):
         raise Failure(f"unexpected notifications after the restart: {got[2:]}")
-    counted_total(s, seconds("01:00:03"))
+    s.counted_for(seconds("01:00:03"), "tempstotal")
     if len(s.notifications()) != 3:
         raise Failure(f"notified more than once: {s.notifications()}")
     sent = s.option().get("notifications", {}).get("2026-03-01 maison")
@@ -198,8 +258,8 @@ def scenario_notifications(s, pid, wid):
 
 
 def main():
-    scenarios = {"status_notifier": scenario_status_notifier, "late_area": scenario_late_area, "no_area": scenario_no_area,
-                 "notifications": scenario_notifications}
+    scenarios = {"status_notifier": scenario_status_notifier, "late_area": scenario_late_area,
+                 "buttons": scenario_buttons, "no_area": scenario_no_area, "notifications": scenario_notifications}
     if len(sys.argv) != 3 or sys.argv[2] not in scenarios:
         print(__doc__)
         return 2
@@ -208,6 +268,9 @@ def main():
         session = Session(sys.argv[1])
         if sys.argv[2] == "status_notifier":
             session.status_notifier_watcher()
+            os.makedirs(os.path.join(session.env["XDG_CONFIG_HOME"], "autostart"))
+            with open(os.path.join(session.env["XDG_CONFIG_HOME"], "autostart", "varlotte-qyr.desktop"), "w") as f:
+                f.write("[Desktop Entry]\nType=Application\nExec=Varlotte\n")
         calls = None
         if sys.argv[2] == "notifications":
             session.notification_service()
@@ -218,7 +281,8 @@ def main():
             session.write_option(ONE_HOUR)
             pid = session.launch(clock_at(MARCH_15_NOON))
         else:
-            session.write_option(MAISON)
+            record = SEP.join(["00:42:00", "20:00:00", "01/12/2026", "Maison"])
+            session.write_option({**USED_UP, "Enregistrement": {"1": record}, "nbdent": {"n°": "1"}})
             pid = session.launch()
         wid = session.window(pid)
         if sys.argv[2] == "status_notifier":

@@ -3,6 +3,7 @@ python-dbusmock plays NetworkManager (and, when asked, a D-Bus notification area
 of its own (the program keeps its INI files next to itself when it can write there)."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -14,15 +15,36 @@ import uuid
 WATCHER = "org.kde.StatusNotifierWatcher"
 NOTIFICATIONS = "org.freedesktop.Notifications"
 FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-# Centres of the main window's buttons in the built-in look (400 pixels wide, 26-pixel buttons on the
-# row 114 pixels from the top): "Changer de skin", "A propos...", and "Réduire" left of the quit button.
-SKIN_AT, ABOUT_AT, REDUCE_AT = (142 + 13, 127), (174 + 13, 127), (400 - 14 - 2 * 26 - 6 + 13, 127)
+# Centres of the main window's buttons in the built-in look (400 pixels wide, 26-pixel buttons 32 pixels
+# apart on the row 114 pixels from the top): "Options", "Modifier les connexions", "Imprimer les
+# connexions", "Supprimer les connexions", "Changer de skin", "A propos...", then "Réduire" and "Quitter"
+# at the right end; the second "Quitter" at the right end of the options view's row 288.
+OPTIONS_AT, RECORDS_AT, PRINT_AT, DELETE_AT, SKIN_AT, ABOUT_AT = ((14 + 32 * i + 13, 127) for i in range(6))
+REDUCE_AT, QUIT_AT, OPTIONS_QUIT_AT = (400 - 14 - 2 * 26 - 6 + 13, 127), (400 - 14 - 13, 127), (400 - 14 - 13, 301)
 # Widths that tell the program's top-level windows apart.
 MAIN_WIDTH, ABOUT_WIDTH, CHOOSER_WIDTH = 400, 249, 320
+# The program's clock unless a scenario sets its own: 2026-12-10 14:00:00 UTC, a Thursday afternoon far
+# from midnight and from any plan's month start, so that a connection is never split in two by a new
+# day and no start-up asks about a new month.
+COUNTING_DAY = 1796911200
+# Variables of the test's own environment that reach the program; everything else it sees is set here
+# (a desktop's QT_SCALE_FACTOR or style would move every click point).
+PASSED_ON = ("PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+# A plan of 20 hours a month, one hour of it used, and in use.
+MAISON = {
+    "Typeconex": {"Forfait": "Maison", "Version": "0"},
+    "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
+    "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
+}
 
 
 class Failure(Exception):
     pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
 
 
 def require_tools():
@@ -100,8 +122,13 @@ class Session:
         os.makedirs(self.folder)
         self.binary = os.path.join(self.folder, os.path.basename(binary))
         shutil.copy2(binary, self.binary)
+        # The printer, which the program loads from its own folder.
+        module = os.path.join(os.path.dirname(binary), "varlotte-print.so")
+        if os.path.exists(module):
+            shutil.copy2(module, self.folder)
         self.procs = []
         self.program = None
+        self.clock = clock_at(COUNTING_DAY)
         # The users' own locale unless the test names another (its decimal mark is what counts).
         self.locale = os.environ.get("VQ_E2E_LOCALE", "fr_FR.UTF-8")
         try:
@@ -150,7 +177,7 @@ class Session:
         self.display = self._display()
         home = os.path.join(self.tmp, "home")
         os.makedirs(home)
-        self.env = dict(os.environ)
+        self.env = {k: v for k, v in os.environ.items() if k in PASSED_ON}
         self.env.update({
             "DBUS_SYSTEM_BUS_ADDRESS": self.system_address,
             "DBUS_SESSION_BUS_ADDRESS": self.session_address,
@@ -160,10 +187,10 @@ class Session:
             "XDG_DATA_HOME": os.path.join(home, ".local/share"),
             "XDG_RUNTIME_DIR": self.tmp,
             "QT_QPA_PLATFORM": "xcb",
+            "CUPS_SERVER": os.path.join(self.tmp, "no-print-server"),  # no printer, whatever the machine has
             "LANG": self.locale,
             "LC_ALL": self.locale,
         })
-        self.env.pop("WAYLAND_DISPLAY", None)
         mock = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "networkmanager"],
                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(mock)
@@ -302,6 +329,28 @@ class Session:
                                              dbus_interface="com.canonical.dbusmenu")
         return [str(child[1].get("label", "")) for child in children]
 
+    def menu_entry(self, label):
+        """The id and the tick (1, 0, or -1 for an entry that cannot be ticked) of the icon menu's entry
+        `label`."""
+        import dbus
+
+        menu = self.session_bus.get_object(self.icon_item().bus_name, self.icon_property("Menu"))
+        _, (_, _, children) = menu.GetLayout(dbus.Int32(0), dbus.Int32(-1),
+                                             dbus.Array(["label", "toggle-state"], signature="s"),
+                                             dbus_interface="com.canonical.dbusmenu")
+        found = [(int(c[0]), int(c[1].get("toggle-state", -1))) for c in children if c[1].get("label") == label]
+        if not found:
+            raise Failure(f"no entry {label!r} in the icon's menu")
+        return found[0]
+
+    def menu_click(self, label):
+        """A click on the icon menu's entry `label`, as the D-Bus notification area reports it."""
+        import dbus
+
+        menu = self.session_bus.get_object(self.icon_item().bus_name, self.icon_property("Menu"))
+        menu.Event(dbus.Int32(self.menu_entry(label)[0]), "clicked", dbus.Int32(0, variant_level=1),
+                   dbus.UInt32(0), dbus_interface="com.canonical.dbusmenu")
+
     def notification_service(self):
         """The desktop's notification service, which the session bus starts when it is first called;
         notifications() reads back what the program sent to it."""
@@ -342,6 +391,20 @@ class Session:
             return None
         return wait_for(f"the program's window {width} pixels wide", found)
 
+    def named(self, title):
+        """The program's visible window titled `title`."""
+        def found():
+            out = self.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.pid), "--name",
+                         f"^{title}$")
+            return out.split()[0] if out.split() else None
+        return wait_for(f"the window \"{title}\"", found)
+
+    def answer(self, title, key="Return"):
+        """Presses `key` in the program's box titled `title`; Return presses its default button."""
+        wid = self.named(title)
+        self.x("xdotool", "windowfocus", "--sync", wid, "key", key)
+        wait_for(f"the box \"{title}\" to close", lambda: not self.viewable(wid), timeout=5)
+
     def viewable(self, wid):
         return "IsViewable" in self.x("xwininfo", "-id", wid)
 
@@ -375,17 +438,27 @@ class Session:
         write_ini(os.path.join(self.folder, "option.ini"), sections)
 
     def launch(self, env=None):
+        """Starts the program on the session's clock (COUNTING_DAY, running on from the session's start)
+        unless `env` or the session's environment sets one."""
         if self.program and self.program.poll() is None:
             raise Failure("the program is already running")
         # Start-up writes today's date near its end; remove the old one to see it come.
         self._forget_start_date()
         self.log = open(os.path.join(self.tmp, "program.log"), "ab")
-        self.program = subprocess.Popen([self.binary], cwd=self.tmp, env={**self.env, **(env or {})}, stdout=self.log,
+        self.program = subprocess.Popen([self.binary], cwd=self.tmp, env=self.program_env(env), stdout=self.log,
                                         stderr=subprocess.STDOUT)
         wait_for("the start-up (today's date in option.ini)",
                  lambda: self.option().get("typeconex", {}).get("date")
                  and self.tempo().get("ouinon") == "1" and self.running())
         return self.program.pid
+
+    def program_env(self, env=None):
+        return {**self.clock, **self.env, **(env or {})}
+
+    def counted_for(self, at_least, key="tempspassé"):
+        """Waits for an open connection whose `key` in tempo.ini has reached `at_least` seconds."""
+        wait_for(f"{key} of {at_least} s in tempo.ini", lambda: self.tempo().get("ouinon") == "2"
+                 and seconds(self.tempo().get(key, "00:00:00")) >= at_least, timeout=at_least + 15)
 
     def _forget_start_date(self):
         path = os.path.join(self.folder, "option.ini")

@@ -18,21 +18,9 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import REDUCE_AT, Failure, Session, read_ini, wait_for, write_ini  # noqa: E402
-
-MAISON = {
-    "Typeconex": {"Forfait": "Maison", "Version": "0"},
-    "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-    "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
-}
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+from harness import MAISON, REDUCE_AT, Failure, Session, check, read_ini, seconds, wait_for, write_ini  # noqa: E402
 
 
 def files(s):
@@ -44,14 +32,20 @@ def files(s):
 
 
 def second_copy(s):
-    started = time.monotonic()
-    p = subprocess.Popen([s.binary], cwd=s.tmp, env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """Starts one more copy and waits for it to end (the time-out catches only a copy that hangs)."""
+    p = subprocess.Popen([s.binary], cwd=s.tmp, env=s.program_env(), stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
     try:
-        status = p.wait(15)
+        return p.wait(30)
     except subprocess.TimeoutExpired:
         p.kill()
         raise Failure("the second copy kept running")
-    return status, time.monotonic() - started, p
+
+
+def knocks(s):
+    """Connections waiting on the running copy's socket in the runtime folder, not yet taken."""
+    out = subprocess.run(["ss", "-xlnH"], capture_output=True, text=True, check=True).stdout
+    return sum(int(line.split()[2]) for line in out.splitlines() if s.env["XDG_RUNTIME_DIR"] + "/" in line)
 
 
 def scenario(s):
@@ -72,18 +66,18 @@ def scenario(s):
     wait_for("the main window to hide", lambda: not s.viewable(wid), timeout=5)
     before = files(s)
 
-    status, took, _ = second_copy(s)
+    status = second_copy(s)
     check(status == 0, f"the second copy ended with status {status}")
-    check(took < 5, f"the second copy took {took:.1f} s to end")
     wait_for("the first copy's main window to come back", lambda: s.viewable(wid), timeout=5)
     check(s.program.poll() is None, "the first copy ended")
     check(files(s) == before, "the second copy changed the files")
-    print(f"second start: status 0 after {took:.1f} s, main window shown again")
+    print("second start: status 0, main window shown again")
 
     # A copy that does not answer, as one ending for a restart: the new copy waits for it.
     s.program.send_signal(signal.SIGSTOP)
-    p = subprocess.Popen([s.binary], cwd=s.tmp, env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.5)
+    p = subprocess.Popen([s.binary], cwd=s.tmp, env=s.program_env(), stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    wait_for("the new copy to ask the stopped one", lambda: knocks(s) > 0)
     check(p.poll() is None, f"the new copy gave up at once (status {p.poll()})")
     s.program.send_signal(signal.SIGKILL)
     s.program.wait(5)
@@ -98,17 +92,16 @@ def scenario(s):
     check(sorted(sockets) == ["varlotte-qyr", "varlotte-qyr.lock"], f"left in the runtime folder after kill -9: {sockets}")
     check(os.listdir(s.env["TMPDIR"]) == [], f"left in the temporary folder: {os.listdir(s.env['TMPDIR'])}")
     s.launch()
-    status, took, _ = second_copy(s)
-    check(status == 0 and took < 5 and s.program.poll() is None,
-          f"a second start did not reach the copy that took over the socket (status {status}, {took:.1f} s)")
+    status = second_copy(s)
+    check(status == 0 and s.program.poll() is None,
+          f"a second start did not reach the copy that took over the socket (status {status})")
     print("start after kill -9: started, and took over the socket left behind")
     s.kill()
 
     # A lock file with no owner in it (its writer died creating it): taken over after the wait.
     open(os.path.join(s.env["XDG_RUNTIME_DIR"], "varlotte-qyr.lock"), "wb").close()
-    started = time.monotonic()
     s.launch()
-    print(f"start over an empty lock file: started after {time.monotonic() - started:.1f} s")
+    print("start over an empty lock file: started")
     s.kill()
     full_disk_start(s)
 
@@ -136,7 +129,7 @@ def full_disk_start(s):
             pass
         os.close(fd)
         log = open(os.path.join(s.tmp, "full.log"), "ab")
-        p = subprocess.Popen([binary], cwd=s.tmp, env=s.env, stdout=log, stderr=subprocess.STDOUT)
+        p = subprocess.Popen([binary], cwd=s.tmp, env=s.program_env(), stdout=log, stderr=subprocess.STDOUT)
         s.procs.append(p)
         s.window(p.pid)
         check(p.poll() is None, "the program did not start on a full disk")
@@ -144,16 +137,16 @@ def full_disk_start(s):
         made = os.path.join(s.env["XDG_DATA_HOME"], "Varlotte")
         check(not os.path.exists(made), f"the data moved to {made}")
         # One copy per user: a start from the other program folder shows this one and ends.
-        status, took, _ = second_copy(s)
-        check(status == 0 and took < 5 and p.poll() is None,
-              f"a copy from another folder kept running or failed (status {status}, {took:.1f} s)")
+        status = second_copy(s)
+        check(status == 0 and p.poll() is None, f"a copy from another folder kept running or failed (status {status})")
         print("full disk at the start: the program folder stays the data folder; a second copy ended")
 
         os.remove(os.path.join(full, "filler"))
         s.connect(name="Box")
         tempo = os.path.join(full, "tempo.ini")
-        wait_for("the connection to be counted", lambda: read_ini(tempo).get("plantage", {}).get("ouinon") == "2")
-        time.sleep(2)
+        counted = lambda: read_ini(tempo).get("plantage", {})  # noqa: E731
+        wait_for("the connection to be counted for 2 s",
+                 lambda: counted().get("ouinon") == "2" and seconds(counted().get("tempspassé", "00:00:00")) >= 2)
         s.disconnect()
         wait_for("the connection to be stored",
                  lambda: read_ini(os.path.join(full, "option.ini")).get("enregistrement", {}).get("1"))

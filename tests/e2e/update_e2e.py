@@ -10,7 +10,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Failure, Session, wait_for  # noqa: E402
+from harness import MAISON, Failure, Session, wait_for  # noqa: E402
 
 # Libraries that do network transfers or TLS; none may be mapped in the counting program.
 FORBIDDEN = ("libcurl", "libssl", "libcrypto", "libgnutls", "libnss3", "libnghttp2", "libssh")
@@ -46,11 +46,7 @@ def main():
         s.env["VQ_TEST_URL_MAP"] = (f"http://www.varlotte-qyr.fr=http://127.0.0.1:{ports['http']} "
                                     f"ftp://ftp.varlotte-qyr.fr=ftp://127.0.0.1:{ports['ftp']}")
 
-        s.write_option({
-            "Typeconex": {"Forfait": "Maison", "Version": "323"},
-            "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-            "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
-        })
+        s.write_option({**MAISON, "Typeconex": {"Forfait": "Maison", "Version": "323"}})
         pid = s.launch()
         s.connect(name="Box")
 

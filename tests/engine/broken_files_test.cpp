@@ -39,31 +39,49 @@ const std::string kGoodTempo =
     "[plantage]\nouinon=1\ntempspassé=00:01:00\ntempstotal=01:01:00\ntempsrestant=18:59:00\n"
     "date=01/12/2026\nheuredep=08:00:00\nprix=0\n";
 
+// The records of records(), as the loader finds them in a sound file.
+const std::vector<std::string> kThree = {record("00:10:00", "09:00:00"), record("00:20:00", "10:00:00"),
+                                         record("00:30:00", "11:00:00")};
+
 struct Case {
     const char* name;
     std::string option;
     std::string tempo;
-    std::size_t readable = 3;  // records the loader finds in it
+    std::vector<std::string> kept = kThree;  // the records the loader finds in it
 };
+
+std::vector<std::string> threeAnd(const std::string& fourth) {
+    std::vector<std::string> lines = kThree;
+    lines.push_back(fourth);
+    return lines;
+}
 
 std::vector<Case> corpus() {
     const std::string full = kPlan + records("3");
     std::string hugeLine(1 << 20, 'A');
     return {
-        {"truncated in the middle of a record line", full.substr(0, full.size() - 20), kGoodTempo},
+        {"truncated in the middle of a record line",
+         full.substr(0, full.size() - 20),
+         kGoodTempo,
+         {kThree[0], kThree[1], kThree[2].substr(0, kThree[2].size() - 19)}},
         {"truncated in a section header",
-         kPlan + "[Enregistrement]\n1=" + record("00:10:00", "09:00:00") + "\n[nbd", kGoodTempo, 1},
+         kPlan + "[Enregistrement]\n1=" + record("00:10:00", "09:00:00") + "\n[nbd",
+         kGoodTempo,
+         {kThree[0]}},
         {"binary garbage between sections", kPlan + garbage(4096, 7) + "\n" + records("3"), kGoodTempo},
         {"binary garbage after the records", full + garbage(4096, 11), kGoodTempo},
-        {"NUL bytes inside a record", kPlan + records("3").replace(40, 1, std::string(3, '\0')), kGoodTempo},
+        // A line is read up to its first NUL.
+        {"NUL bytes inside a record",
+         kPlan + records("3").replace(40, 1, std::string(3, '\0')),
+         kGoodTempo,
+         {"00:10:", kThree[1], kThree[2]}},
         {"a line of one megabyte", kPlan + hugeLine + "\n" + records("3"), kGoodTempo},
-        {"a record of one megabyte", full + "4=" + hugeLine + "\n", kGoodTempo, 4},
-        {"counter -5", kPlan + records("-5"), kGoodTempo},
-        {"counter abc", kPlan + records("abc"), kGoodTempo},
-        {"counter 99999", kPlan + records("99999"), kGoodTempo},
-        {"counter empty", kPlan + records(""), kGoodTempo},
+        // A line is read back to 254 characters.
+        {"a record of one megabyte", full + "4=" + hugeLine + "\n", kGoodTempo,
+         threeAnd(std::string(254, 'A'))},
+        // A byte that is not UTF-8 is read as Windows-1252: "Ã".
         {"a truncated UTF-8 sequence in a record", full + "4=00:01:00" + kSep + "12:00:00" + kSep + "\xC3",
-         kGoodTempo, 4},
+         kGoodTempo, threeAnd("00:01:00" + kSep + "12:00:00" + kSep + "\xC3\x83")},
         {"a truncated UTF-8 sequence in a key", kPlan + records("3") + "n\xC2=9\n", kGoodTempo},
         {"flag 2 with garbage figures", full,
          "[plantage]\nouinon=2\ntempspassé=abc\ntempstotal=25:99:99\ntempsrestant=\xff\xfe\ndate=\x01\n"
@@ -84,8 +102,7 @@ TEST(BrokenFilesTest, StartCountAndCloseKeepEveryReadableRecord) {
         clearIniCache();
         RecordStore before(option);
         before.load();
-        const std::vector<std::string> readable = before.lines();
-        EXPECT_EQ(readable.size(), c.readable);
+        EXPECT_EQ(before.lines(), c.kept);
         EXPECT_EQ(lireini("Dernc Maison", "temps", option), "01:00:00");
 
         FakeClock clock;
@@ -110,10 +127,9 @@ TEST(BrokenFilesTest, StartCountAndCloseKeepEveryReadableRecord) {
         clearIniCache();
         RecordStore after(option);
         after.load();
-        ASSERT_EQ(after.count(), static_cast<int>(readable.size()) + 1);
-        EXPECT_TRUE(std::equal(readable.begin(), readable.end(), after.lines().begin()));
-        EXPECT_EQ(after.lines().back(),
-                  "00:00:11" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Maison");
+        std::vector<std::string> expected = c.kept;
+        expected.push_back("00:00:11" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Maison");
+        EXPECT_EQ(after.lines(), expected);
         EXPECT_EQ(lireini("Dernc Maison", "temps", option), "01:00:11");
         EXPECT_EQ(lireini("plantage", "ouinon", tempo), "1");
         EXPECT_EQ(lireini("Typeconex", "Forfait", option), "Maison");

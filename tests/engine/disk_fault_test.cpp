@@ -191,7 +191,7 @@ TEST_F(DiskFaultTest, OnARealFullDiskNothingStoredIsLostAndTheConnectionIsStored
 #else
     TinyDisk disk(dir.path());
     if (const std::string why = disk.mount(); !why.empty())
-        GTEST_SKIP() << "no tiny file system on " << dir.path() << ": " << why;
+        VQ_CANNOT_RUN_HERE("no tiny file system on " + dir.path() + ": " + why);
     const std::string before = "01:00:00" + kSep + "09:00:00" + kSep + "01/12/2026" + kSep + "Soir";
     savePlan("Soir", kNoFree, "01:00:00", "19:00:00");
     ecrireini("Enregistrement", "1", before, option);

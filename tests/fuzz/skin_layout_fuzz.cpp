@@ -78,7 +78,8 @@ void checkSteps(const std::vector<LayoutStep>& steps, SkinWindow window) {
                 break;
             case LayoutProperty::TextColor:
                 check(s.rgb <= 0xFFFFFF, "a colour is 0xRRGGBB");
-                check(s.control.rfind("Label", 0) == 0, "only labels take a colour");
+                check(s.control.rfind("Label", 0) == 0 || s.control == "ProgressBar1",
+                      "only labels and the bar (its used-up colour) take a colour");
                 break;
             case LayoutProperty::ListUnderHeader:
                 ++lists;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/fakes.h"
 
@@ -89,10 +91,15 @@ TEST_F(CommandLineTest, ExportNeverReplacesTheDataFiles) {
     test::writeFile(dir.file("tempo.ini"), "[plantage]\nouinon=1\n");
     const std::string option = test::readFile(dir.file("option.ini"));
     std::filesystem::create_directory(dir.file("liens"));
+    std::vector<std::string> targets{dir.file("option.ini"), dir.file("Option.ini"), dir.file("TEMPO.INI")};
+#ifndef _WIN32
+    // Links to a data file or to its folder (the Windows build's tests run where links cannot be made).
     std::filesystem::create_symlink(dir.file("option.ini"), dir.file("liens/option.csv"));
     std::filesystem::create_directory_symlink(dir.path(), dir.file("liens/donnees"));
-    for (const std::string& target : {dir.file("option.ini"), dir.file("Option.ini"), dir.file("TEMPO.INI"),
-                                      dir.file("liens/option.csv"), dir.file("liens/donnees/tempo.ini")}) {
+    targets.push_back(dir.file("liens/option.csv"));
+    targets.push_back(dir.file("liens/donnees/tempo.ini"));
+#endif
+    for (const std::string& target : targets) {
         EXPECT_EQ(run({"--export-csv", target}), kExitFailed) << target;
         EXPECT_EQ(err.str(), "Varlotte : « " + target +
                                  " » est un fichier de données du compteur : l'export ne le remplace pas.\n");

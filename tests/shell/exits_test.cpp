@@ -20,21 +20,7 @@ protected:
     const OptionFile options{dir.file("option.ini")};
 };
 
-TEST_F(ExitsTest, QuittingWhileCountingDropsTheOpenConnectionAndKeepsThePlan) {
-    test::writeFile(state.chemintempo, "[plantage]\nouinon=2\ntempspassé=00:10:00\ntempstotal=05:10:00\n");
-    test::writeFile(state.cheminoption, "[Typeconex]\nForfait=Maison\nVersion=323\n");
-    state.planName = "Soir d'été";
-    state.etatconnexion = ConnectionState::Open;
-
-    EXPECT_TRUE(writeExitState(state, options));
-
-    EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "1");
-    EXPECT_EQ(lireini("Typeconex", "Forfait", state.cheminoption), "Soir d'été");
-    // Nothing else is touched: the crash figures stay (ignored) and the version is kept.
-    EXPECT_EQ(lireini("plantage", "tempspassé", state.chemintempo), "00:10:00");
-    EXPECT_EQ(lireini("Typeconex", "Version", state.cheminoption), "323");
-}
-
+// Quitting while counting is the tray menu's "Quitter" test.
 TEST_F(ExitsTest, CreatesMissingFilesAndReportsAFailedWriteAfterTryingBoth) {
     state.planName = "Maison";
     EXPECT_TRUE(writeExitState(state, options));

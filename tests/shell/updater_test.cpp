@@ -23,6 +23,13 @@ using test::FakeVerifier;
 constexpr const char* kWeb = "http://127.0.0.1:8000";
 constexpr const char* kFtp = "ftp://127.0.0.1:2121";
 
+// What the publisher signs for a version and a file's digest, spelled out as the release script
+// writes it: a product that signs or checks another text fails these tests.
+std::string publisherMessage(const std::string& version, const std::string& digest) {
+    return "Varlotte Qyr update\nversion " + version + "\nsha256 " + digest + "\nfile " +
+           kPublishedExecutable + "\n";
+}
+
 // The program's own account on the update server, with the servers moved to loopback.
 UpdateAddresses onLoopback() {
     UpdateAddresses addresses = defaultUpdateAddresses();
@@ -56,7 +63,7 @@ protected:
     }
     VersionFile offer(const std::string& signed_ = "") {
         return {"324", "",
-                fakeSign(signedMessage("324", fakeDigest(signed_.empty() ? executable : signed_)))};
+                fakeSign(publisherMessage("324", fakeDigest(signed_.empty() ? executable : signed_)))};
     }
     std::string url() const { return std::string(kFtp) + "/" + kPublishedExecutable; }
     bool download(
@@ -103,7 +110,7 @@ TEST_F(UpdaterTest, OnlyASignedVersionFileWithinItsBoundsIsOffered) {
     const std::string url = std::string(kWeb) + "/maj.txt";
     EXPECT_EQ(fetcher.check(url), std::nullopt);  // no file: silently nothing
     const std::string digest = fakeDigest(executable);
-    const std::string signature = fakeSign(signedMessage("324", digest));
+    const std::string signature = fakeSign(publisherMessage("324", digest));
     publish("324\n" + digest + "\n");  // unsigned
     EXPECT_EQ(fetcher.check(url), std::nullopt);
     publish("325\n" + digest + "\n" + signature + "\n");  // signed for another version

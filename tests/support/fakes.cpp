@@ -1,6 +1,7 @@
 #include "support/fakes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,6 +9,11 @@
 #include <stdexcept>
 
 namespace vq::test {
+
+bool underCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string_view(ci) == "true";
+}
 
 void FakeClock::advance(int seconds) {
     elapsed += seconds * 1000LL;

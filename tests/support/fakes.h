@@ -92,4 +92,16 @@ void writeFile(const std::string& path, const std::string& content);
 // The bytes of a file saved as UTF-16LE, its byte-order mark first.
 std::string utf16leFile(std::u16string_view text);
 
+// Whether the tests run under CI (CI=true), where every test must run.
+bool underCi();
+
 }  // namespace vq::test
+
+// A test that cannot run on this machine for `why`: skipped on a developer's machine, a failure under
+// CI. A test that cannot run on a whole platform says so with GTEST_SKIP itself.
+#define VQ_CANNOT_RUN_HERE(why)                         \
+    do {                                                \
+        if (::vq::test::underCi())                      \
+            FAIL() << "cannot run under CI: " << (why); \
+        GTEST_SKIP() << (why);                          \
+    } while (0)

@@ -2,9 +2,12 @@
 // Fakes of the ports the engine and the plans ask for: the machine's connection, the notification
 // tip, the update check and the printer. Header-only, for the tests that link those layers.
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/byte_counters.h"
 #include "engine/connection_source.h"
 #include "engine/ports.h"
 #include "plans/report.h"
@@ -17,6 +20,7 @@ public:
     bool connected = false;
     std::string name;
     std::vector<std::string> profiles;
+    std::vector<std::string> interfaces;
     int connectedCalls = 0;
     bool isConnected() override {
         ++connectedCalls;
@@ -24,6 +28,21 @@ public:
     }
     std::string activeConnectionName() override { return connected ? name : std::string(); }
     std::vector<std::string> profileNames() override { return profiles; }
+    std::vector<std::string> primaryInterfaces() override {
+        return connected ? interfaces : std::vector<std::string>();
+    }
+};
+
+// Byte counters as a test sets them; an interface missing from `counters` does not exist.
+class FakeByteCounters final : public ByteCounters {
+public:
+    std::map<std::string, Counters> counters;
+    int reads = 0;
+    std::optional<Counters> read(const std::string& interface) override {
+        ++reads;
+        auto it = counters.find(interface);
+        return it == counters.end() ? std::nullopt : std::optional<Counters>(it->second);
+    }
 };
 
 class RecordingTray final : public TrayTip {

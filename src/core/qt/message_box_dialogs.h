@@ -19,6 +19,7 @@ public:
     // Proposes the name in the user's home folder.
     std::optional<std::string> askSaveFileName(const std::string& title,
                                                const std::string& suggestedName) override;
+    std::string localized(const char* french) const override;
 
 private:
     QWidget* m_parent;

@@ -150,6 +150,10 @@ std::vector<std::string> NetworkManagerSource::profileNames() {
     return m_profiles;
 }
 
+std::vector<std::string> NetworkManagerSource::primaryInterfaces() {
+    return m_absent ? std::vector<std::string>() : m_interfaces;
+}
+
 void NetworkManagerSource::ask(const QString& path, const QString& iface, const QString& method,
                                const QVariantList& args, bool holdsAnswer,
                                std::function<void(const QDBusMessage&)> then) {
@@ -232,12 +236,10 @@ void NetworkManagerSource::setPrimary(const QString& path) {
                 m_primary.devices << device.path();
             readPrimaryProfile();
             for (const QString& device : std::as_const(m_primary.devices)) {
-                ask(device, kPropertiesIface, QStringLiteral("Get"),
-                    {kDeviceIface, QStringLiteral("Metered")}, true,
-                    [this, read, device](const QDBusMessage& metered) {
-                        if (read == m_primaryRead && answered(metered))
-                            m_primary.meteredDevices[device] =
-                                meteredDevice(unwrap(metered.arguments().constFirst()));
+                ask(device, kPropertiesIface, QStringLiteral("GetAll"), {kDeviceIface}, true,
+                    [this, read, device](const QDBusMessage& properties) {
+                        if (read == m_primaryRead && answered(properties))
+                            applyDeviceProperties(device, propertyMap(properties.arguments().constFirst()));
                     });
             }
         });
@@ -325,12 +327,21 @@ void NetworkManagerSource::managerSignal(const QDBusMessage& message) {
 void NetworkManagerSource::deviceSignal(const QDBusMessage& message) {
     if (!fromNetworkManager(message) || !m_primary.devices.contains(message.path()))
         return;
-    const QVariantMap changed = changedProperties(message);
-    auto metered = changed.constFind(QStringLiteral("Metered"));
-    if (metered == changed.constEnd())
-        return;
-    m_primary.meteredDevices[message.path()] = meteredDevice(*metered);
+    applyDeviceProperties(message.path(), changedProperties(message));
     publish();
+}
+
+// A device's interface names change as it connects: a modem's "IpInterface" appears once its link is up.
+void NetworkManagerSource::applyDeviceProperties(const QString& device, const QVariantMap& properties) {
+    auto metered = properties.constFind(QStringLiteral("Metered"));
+    if (metered != properties.constEnd())
+        m_primary.meteredDevices[device] = meteredDevice(*metered);
+    auto ip = properties.constFind(QStringLiteral("IpInterface"));
+    if (ip != properties.constEnd())
+        m_primary.deviceNames[device].ip = ip->toString();
+    auto kernel = properties.constFind(QStringLiteral("Interface"));
+    if (kernel != properties.constEnd())
+        m_primary.deviceNames[device].kernel = kernel->toString();
 }
 
 void NetworkManagerSource::profileSignal(const QDBusMessage& message) {
@@ -353,6 +364,13 @@ void NetworkManagerSource::publish() {
                          std::any_of(m_primary.meteredDevices.cbegin(), m_primary.meteredDevices.cend(),
                                      [](bool metered) { return metered; }));
     m_name = billed ? m_primary.id.toStdString() : std::string();
+    m_interfaces.clear();
+    for (const QString& device : std::as_const(m_primary.devices)) {
+        const DeviceNames names = m_primary.deviceNames.value(device);
+        const QString& name = names.ip.isEmpty() ? names.kernel : names.ip;
+        if (!name.isEmpty())
+            m_interfaces.push_back(name.toStdString());
+    }
 }
 
 }  // namespace vq

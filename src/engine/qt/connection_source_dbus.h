@@ -37,6 +37,7 @@ public:
     bool isConnected() override;
     std::string activeConnectionName() override;
     std::vector<std::string> profileNames() override;
+    std::vector<std::string> primaryInterfaces() override;
 
 private Q_SLOTS:
     // QtDBus hands bus signals only to slots it finds by name; each takes the whole message.
@@ -45,6 +46,12 @@ private Q_SLOTS:
     void profileSignal(const QDBusMessage& message);
 
 private:
+    // A device's "IpInterface" and "Interface": the kernel interface that carries its traffic is the
+    // first, else the second.
+    struct DeviceNames {
+        QString ip;
+        QString kernel;
+    };
     // What the last answers said about the primary connection.
     struct Primary {
         QString path;  // its active-connection object; empty or "/" when there is none
@@ -54,6 +61,7 @@ private:
         QStringList devices;
         bool profileMetered = false;
         QMap<QString, bool> meteredDevices;
+        QMap<QString, DeviceNames> deviceNames;
     };
 
     void serviceOwnerChanged(const QString& owner);
@@ -66,6 +74,7 @@ private:
     void setPrimary(const QString& path);
     void readPrimaryProfile();
     void readProfiles();
+    void applyDeviceProperties(const QString& device, const QVariantMap& properties);
     void setAbsent();
     bool fromNetworkManager(const QDBusMessage& message) const;
     void publish();
@@ -90,6 +99,7 @@ private:
     bool m_connected = false;
     std::string m_name;
     std::vector<std::string> m_profiles;
+    std::vector<std::string> m_interfaces;
 };
 
 }  // namespace vq

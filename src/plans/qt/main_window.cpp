@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "core/qt/translations.h"
 #include "engine/allowance_alerts.h"
 #include "plans/day_progress.h"
 #include "plans/key_filters.h"
@@ -136,8 +137,7 @@ void MainWindow::buildCounters() {
         return label;
     };
     // Captions of the counters.
-    auto* lengthCaption =
-        addCaption(this, QStringLiteral("Label4"), QStringLiteral("Temps de connexion"), 14, 10);
+    auto* lengthCaption = addCaption(this, QStringLiteral("Label4"), tr("Temps de connexion"), 14, 10);
     lengthCaption->setFont([] {
         QFont f;
         f.setPixelSize(11);
@@ -160,7 +160,7 @@ void MainWindow::buildCounters() {
     m_planBox->setInsertPolicy(QComboBox::NoInsert);
     // Longer names could not end a record that reads back whole.
     m_planBox->lineEdit()->setMaxLength(static_cast<int>(kMaxPlanNameChars));
-    m_planBox->lineEdit()->setPlaceholderText(QStringLiteral("Nom du forfait"));
+    m_planBox->lineEdit()->setPlaceholderText(tr("Nom du forfait"));
     m_planBox->setGeometry(14, 70, 200, 24);
 
     m_connectionState = new QLabel(this);
@@ -175,7 +175,7 @@ void MainWindow::buildCounters() {
 }
 
 void MainWindow::buildSettingsPanel() {
-    addCaption(this, QStringLiteral("Label6"), QStringLiteral("Options"), 14, 156);
+    addCaption(this, QStringLiteral("Label6"), tr("Options"), 14, 156);
     auto panelCaption = [&](int i, const QString& text, int x, int y) {
         QLabel* label = addCaption(this, QStringLiteral("Label1_%1").arg(i), text, x, y + 3);
         setTextColor(label, kCaptionOnPanel);
@@ -184,22 +184,22 @@ void MainWindow::buildSettingsPanel() {
     const int row1 = 180, row2 = 208, row3 = 236, row4 = 264, row5 = 292;
 
     // Each box is named by its caption (the label's buddy), which is what a screen reader reads.
-    QLabel* allowanceCaption = panelCaption(1, QStringLiteral("Forfait"), 18, row1);
+    QLabel* allowanceCaption = panelCaption(1, tr("Forfait"), 18, row1);
     m_allowanceTyped = addTextBox(this, QStringLiteral("Temps2"), 70, row1, 44);
     allowanceCaption->setBuddy(m_allowanceTyped);
-    panelCaption(2, QStringLiteral("h"), 118, row1);
+    panelCaption(2, tr("h"), 118, row1);
     m_allowanceSaved = addTextBox(this, QStringLiteral("Temps"), 70, row1, 44);
     m_allowanceSaved->hide();
     m_monthStartDay = addTextBox(this, QStringLiteral("Text4"), 310, row1, 36);
-    panelCaption(11, QStringLiteral("Début du mois le"), 196, row1)->setBuddy(m_monthStartDay);
+    panelCaption(11, tr("Début du mois le"), 196, row1)->setBuddy(m_monthStartDay);
 
-    panelCaption(3, QStringLiteral("Payant"), 18, row2);
+    panelCaption(3, tr("Payant"), 18, row2);
     m_firstMinutePrice = addTextBox(this, QStringLiteral("Text3"), 70, row2, 50);
-    panelCaption(4, QStringLiteral("€ la 1ère min"), 124, row2)->setBuddy(m_firstMinutePrice);
+    panelCaption(4, tr("€ la 1ère min"), 124, row2)->setBuddy(m_firstMinutePrice);
     m_minutePrice = addTextBox(this, QStringLiteral("Text6"), 222, row2, 50);
-    panelCaption(5, QStringLiteral("€ la min"), 276, row2)->setBuddy(m_minutePrice);
+    panelCaption(5, tr("€ la min"), 276, row2)->setBuddy(m_minutePrice);
 
-    m_freePeriod = new QCheckBox(QStringLiteral("Gratuit"), this);
+    m_freePeriod = new QCheckBox(tr("Gratuit"), this);
     m_freePeriod->setObjectName(QStringLiteral("Check1"));
     m_freePeriod->move(18, row3 + 1);
     m_freePeriod->adjustSize();
@@ -207,11 +207,11 @@ void MainWindow::buildSettingsPanel() {
     pal.setColor(QPalette::WindowText, kCaptionOnPanel);
     m_freePeriod->setPalette(pal);
     m_freeStart = addTextBox(this, QStringLiteral("heuredep"), 122, row3, 76);
-    panelCaption(8, QStringLiteral("de"), 100, row3)->setBuddy(m_freeStart);
+    panelCaption(8, tr("de"), 100, row3)->setBuddy(m_freeStart);
     m_freeEnd = addTextBox(this, QStringLiteral("heurefin"), 222, row3, 76);
-    panelCaption(9, QStringLiteral("à"), 206, row3)->setBuddy(m_freeEnd);
+    panelCaption(9, tr("à"), 206, row3)->setBuddy(m_freeEnd);
 
-    QLabel* payingDayCaption = panelCaption(10, QStringLiteral("Payant le :"), 18, row4);
+    QLabel* payingDayCaption = panelCaption(10, tr("Payant le :"), 18, row4);
     m_payingDay = new QComboBox(this);
     payingDayCaption->setBuddy(m_payingDay);
     m_payingDay->setObjectName(QStringLiteral("Text5"));
@@ -223,14 +223,14 @@ void MainWindow::buildSettingsPanel() {
     m_payingDay->setGeometry(100, row4, 120, 22);
 
     m_amountDue = addTextBox(this, QStringLiteral("Text7"), 170, row5, 60);
-    panelCaption(6, QStringLiteral("Facturation hors forfait :"), 18, row5)->setBuddy(m_amountDue);
+    panelCaption(6, tr("Facturation hors forfait :"), 18, row5)->setBuddy(m_amountDue);
     m_amountDue->setEnabled(false);
-    panelCaption(7, QStringLiteral("€"), 234, row5);
+    panelCaption(7, tr("€"), 234, row5);
 
     // Captions of the counters and the plan box, kept in the same array.
-    QLabel* total = addCaption(this, QStringLiteral("Label1_12"), QStringLiteral("Total du mois"), 142, 10);
-    QLabel* left = addCaption(this, QStringLiteral("Label1_13"), QStringLiteral("Reste du forfait"), 270, 10);
-    QLabel* plan = addCaption(this, QStringLiteral("Label1_14"), QStringLiteral("Forfait en cours"), 14, 118);
+    QLabel* total = addCaption(this, QStringLiteral("Label1_12"), tr("Total du mois"), 142, 10);
+    QLabel* left = addCaption(this, QStringLiteral("Label1_13"), tr("Reste du forfait"), 270, 10);
+    QLabel* plan = addCaption(this, QStringLiteral("Label1_14"), tr("Forfait en cours"), 14, 118);
     plan->setBuddy(m_planBox);
     for (QLabel* l : {total, left, plan}) {
         QFont f = l->font();
@@ -258,24 +258,23 @@ void MainWindow::buildButtons() {
         x += kButtonSize + 6;
         return at;
     };
-    m_optionsButton = button(QStringLiteral("Command3"), QStringLiteral("Options"), "down", next(), y);
+    m_optionsButton = button(QStringLiteral("Command3"), tr("Options"), "down", next(), y);
     PictureButton* records =
-        button(QStringLiteral("Command11"), QStringLiteral("Modifier les connexions"), "records", next(), y);
+        button(QStringLiteral("Command11"), tr("Modifier les connexions"), "records", next(), y);
     PictureButton* print =
-        button(QStringLiteral("Command8"), QStringLiteral("Imprimer les connexions"), "print", next(), y);
+        button(QStringLiteral("Command8"), tr("Imprimer les connexions"), "print", next(), y);
     PictureButton* remove =
-        button(QStringLiteral("Command9"), QStringLiteral("Supprimer les connexions"), "delete", next(), y);
-    PictureButton* skin =
-        button(QStringLiteral("Command12"), QStringLiteral("Changer de skin"), "skin", next(), y);
-    PictureButton* about = button(QStringLiteral("Command10"), QStringLiteral("A propos..."), "?", next(), y);
-    PictureButton* reduce = button(QStringLiteral("Command2"), QStringLiteral("Réduire"), "reduce",
-                                   kWidth - 14 - 2 * kButtonSize - 6, y);
+        button(QStringLiteral("Command9"), tr("Supprimer les connexions"), "delete", next(), y);
+    PictureButton* skin = button(QStringLiteral("Command12"), tr("Changer de skin"), "skin", next(), y);
+    PictureButton* about = button(QStringLiteral("Command10"), tr("A propos..."), "?", next(), y);
+    PictureButton* reduce =
+        button(QStringLiteral("Command2"), tr("Réduire"), "reduce", kWidth - 14 - 2 * kButtonSize - 6, y);
     PictureButton* quit1 =
-        button(QStringLiteral("Command1"), QStringLiteral("Quitter"), "power", kWidth - 14 - kButtonSize, y);
-    PictureButton* save = button(QStringLiteral("Command5"), QStringLiteral("Enregistrer ce forfait"), "save",
+        button(QStringLiteral("Command1"), tr("Quitter"), "power", kWidth - 14 - kButtonSize, y);
+    PictureButton* save = button(QStringLiteral("Command5"), tr("Enregistrer ce forfait"), "save",
                                  kWidth - 14 - 2 * kButtonSize - 6, 288);
-    PictureButton* quit2 = button(QStringLiteral("Command4"), QStringLiteral("Quitter"), "power",
-                                  kWidth - 14 - kButtonSize, 288);
+    PictureButton* quit2 =
+        button(QStringLiteral("Command4"), tr("Quitter"), "power", kWidth - 14 - kButtonSize, 288);
 
     // Invisible holders of the Options button's two pictures: compact view, options view.
     m_compactPictureHolder = button(QStringLiteral("Command15"), QString(), "down", 0, 0);
@@ -365,7 +364,7 @@ void MainWindow::refresh() {
     setTextIfChanged(m_allowanceLeft, s.allowanceLeft);
     setTextIfChanged(m_connectionLength, s.connectionLength);
     setTextIfChanged(m_connectionLengthCopy, s.connectionLength);
-    setTextIfChanged(m_connectionState, s.connectionText);
+    setTextIfChanged(m_connectionState, translatedText(s.connectionText.c_str()).toStdString());
     // A used-up allowance shows as a full bar in the warning colour (the bar's own text colour, which
     // a skin may set), whatever the hours of the month total.
     const bool usedUp = allowanceUsedUp(allowanceUse(s));

@@ -1,6 +1,6 @@
 #include "plans/qt/statistics_window.h"
-#include "core/price.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +11,7 @@
 
 #include "core/duration.h"
 #include "core/numbers.h"
+#include "core/price.h"
 #include "skins/qt/window_chrome.h"
 
 namespace vq {
@@ -24,7 +25,7 @@ constexpr int kGap = 34;
 constexpr double kHour = 3600.0;
 
 QString quoted(const std::string& name) {
-    return QStringLiteral("« %1 »").arg(qs(name));
+    return QCoreApplication::translate("vq::StatisticsWindow", "« %1 »").arg(qs(name));
 }
 
 // Hours between grid lines, so that about four lines span `maxHours`.
@@ -37,7 +38,7 @@ double gridStep(double maxHours) {
 }
 
 QString hoursText(double hours) {
-    return QStringLiteral("%1 h").arg(hours, 0, 'f', 0);
+    return QCoreApplication::translate("vq::StatisticsWindow", "%1 h").arg(hours, 0, 'f', 0);
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ void MonthChartView::paintEvent(QPaintEvent*) {
         p.setPen(QPen(allowanceColour, 2));
         p.drawLine(QPointF(curve.left(), y), QPointF(curve.right(), y));
         p.drawText(QRectF(curve.left(), y - 16, curve.width() - 4, 14), Qt::AlignRight | Qt::AlignBottom,
-                   QStringLiteral("Forfait : %1").arg(hoursText(m_chart.allowanceSeconds / kHour)));
+                   tr("Forfait : %1").arg(hoursText(m_chart.allowanceSeconds / kHour)));
     }
     QPainterPath used;
     used.moveTo(xOf(0), yOf(0));
@@ -148,7 +149,7 @@ void MonthChartView::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.setPen(faint);
     p.drawText(QRectF(curve.left(), 4, curve.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Total du mois (trait plein), prévision (tirets)"));
+               tr("Total du mois (trait plein), prévision (tirets)"));
 
     // The days: connected time per day, today's bar in full ink.
     const QRect bars = barArea();
@@ -163,7 +164,7 @@ void MonthChartView::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(0, bars.bottom() - 7, kLeftMargin - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
                hoursText(0));
     p.drawText(QRectF(bars.left(), bars.top() - 20, bars.width(), 14), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Temps de connexion par jour"));
+               tr("Temps de connexion par jour"));
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < days; ++i) {
         const QRect bar = barRect(i);
@@ -187,7 +188,7 @@ StatisticsWindow::StatisticsWindow(const MainState& state, const RecordStore& re
     : QWidget(parent, Qt::Window), m_state(state), m_records(records), m_clock(clock), m_lookFrom(lookFrom) {
     setObjectName(QStringLiteral("Statistiques"));
     closeOnEscape(this);
-    setWindowTitle(QStringLiteral("Statistiques"));
+    setWindowTitle(tr("Statistiques"));
     auto* layout = new QVBoxLayout(this);
     const auto label = [&](const char* name) {
         auto* l = new QLabel(this);
@@ -250,8 +251,7 @@ void StatisticsWindow::refresh() {
     const TimeOfDay now = m_clock.now();
     const MonthChart chart = monthChart(connections, terms, today, now, &m_countedDays);
     const QString period =
-        QStringLiteral("du %1 au %2")
-            .arg(qs(dateText(chart.month.start)), qs(dateText(addDays(chart.month.end, -1))));
+        tr("du %1 au %2").arg(qs(dateText(chart.month.start)), qs(dateText(addDays(chart.month.end, -1))));
 
     const bool drawn = planInUse && chart.usedSeconds > 0;
     m_chart->setVisible(drawn);
@@ -260,27 +260,26 @@ void StatisticsWindow::refresh() {
     m_amounts->setVisible(drawn);
     m_message->setVisible(!drawn);
     if (!planInUse) {
-        m_heading->setText(QStringLiteral("Aucun forfait en cours"));
-        m_message->setText(QStringLiteral(
+        m_heading->setText(tr("Aucun forfait en cours"));
+        m_message->setText(tr(
             "Choisissez ou enregistrez un forfait dans la fenêtre principale pour voir ses statistiques."));
         return;
     }
-    m_heading->setText(QStringLiteral("Forfait %1 : mois %2").arg(quoted(s.planName), period));
+    m_heading->setText(tr("Forfait %1 : mois %2").arg(quoted(s.planName), period));
     if (!drawn) {
-        m_message->setText(
-            QStringLiteral("Aucune connexion n'est enregistrée pour ce forfait %1.").arg(period));
+        m_message->setText(tr("Aucune connexion n'est enregistrée pour ce forfait %1.").arg(period));
         return;
     }
     m_chart->setChart(chart, (now.hour * 3600 + now.minute * 60 + now.second) / 86400.0);
     const QString used = qs(durationFromSeconds(chart.usedSeconds));
-    m_used->setText(chart.allowanceSeconds > 0
-                        ? QStringLiteral("Temps utilisé : %1 sur %2")
-                              .arg(used, qs(durationFromSeconds(chart.allowanceSeconds)))
-                        : QStringLiteral("Temps utilisé : %1 (sans forfait d'heures)").arg(used));
-    m_forecast->setText(QStringLiteral("Prévision fin de mois : %1, dépassement %2")
+    m_used->setText(
+        chart.allowanceSeconds > 0
+            ? tr("Temps utilisé : %1 sur %2").arg(used, qs(durationFromSeconds(chart.allowanceSeconds)))
+            : tr("Temps utilisé : %1 (sans forfait d'heures)").arg(used));
+    m_forecast->setText(tr("Prévision fin de mois : %1, dépassement %2")
                             .arg(qs(durationFromSeconds(chart.projection.usedSeconds)),
                                  qs(durationFromSeconds(chart.projection.overrunSeconds))));
-    m_amounts->setText(QStringLiteral("Hors forfait : %1 maintenant, %2 prévus en fin de mois")
+    m_amounts->setText(tr("Hors forfait : %1 maintenant, %2 prévus en fin de mois")
                            .arg(qs(eurosText(chart.amountDue)), qs(eurosText(chart.projection.amountDue))));
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <numeric>
@@ -58,7 +59,7 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
       m_showMainWindow(std::move(showMainWindow)) {
     setObjectName(QStringLiteral("Form2"));
     closeOnEscape(this);
-    setWindowTitle(QStringLiteral("Modification"));
+    setWindowTitle(tr("Modification"));
     resize(kWidth, kHeight);
     // A plain background under the controls; a skin's face is painted over it.
     setAutoFillBackground(true);
@@ -85,13 +86,12 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
 
     // The skin files call these "label1(0)" to "label1(3)": the records window's label array.
     const QLabel* columns[] = {
-        addCaption(this, QStringLiteral("Label1_0"), QStringLiteral("Temps passé :"), kColumnX[0], kCaptionY,
+        addCaption(this, QStringLiteral("Label1_0"), tr("Temps passé :"), kColumnX[0], kCaptionY,
                    kColumnWidth[0]),
-        addCaption(this, QStringLiteral("Label1_2"), QStringLiteral("Heure de départ:"), kColumnX[1],
-                   kCaptionY, kColumnWidth[1]),
-        addCaption(this, QStringLiteral("Label1_3"), QStringLiteral("Date :"), kColumnX[2], kCaptionY,
-                   kColumnWidth[2]),
-        addCaption(this, QStringLiteral("Label1_1"), QStringLiteral("Connexion:"), kColumnX[3], kCaptionY,
+        addCaption(this, QStringLiteral("Label1_2"), tr("Heure de départ:"), kColumnX[1], kCaptionY,
+                   kColumnWidth[1]),
+        addCaption(this, QStringLiteral("Label1_3"), tr("Date :"), kColumnX[2], kCaptionY, kColumnWidth[2]),
+        addCaption(this, QStringLiteral("Label1_1"), tr("Connexion:"), kColumnX[3], kCaptionY,
                    kColumnWidth[3]),
     };
 
@@ -112,24 +112,24 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
             row[column]->setAccessibleName(columns[column]->text());
     }
 
-    m_openAdd = captionedButton(this, QStringLiteral("Command2"), QString(), QStringLiteral("Ajouter"), 515,
-                                kAddRowY - 2, 62, 26);
-    m_confirmAdd = captionedButton(this, QStringLiteral("Command3"), QString(), QStringLiteral("OK"), 582,
-                                   kAddRowY - 2, 38, 26);
-    m_openEdit = captionedButton(this, QStringLiteral("Command4"), QString(), QStringLiteral("Modifier"), 515,
+    m_openAdd = captionedButton(this, QStringLiteral("Command2"), QString(), tr("Ajouter"), 515, kAddRowY - 2,
+                                62, 26);
+    m_confirmAdd =
+        captionedButton(this, QStringLiteral("Command3"), QString(), tr("OK"), 582, kAddRowY - 2, 38, 26);
+    m_openEdit = captionedButton(this, QStringLiteral("Command4"), QString(), tr("Modifier"), 515,
                                  kEditRowY - 2, 62, 26);
-    m_confirmEdit = captionedButton(this, QStringLiteral("Command5"), QString(), QStringLiteral("OK"), 582,
-                                    kEditRowY - 2, 38, 26);
-    m_remove = captionedButton(this, QStringLiteral("Command1"), QString(), QStringLiteral("Supprimer"), 515,
-                               350, 105, 26);
-    m_exit = captionedButton(this, QStringLiteral("Command6"), QStringLiteral("Sortir"), QStringLiteral("X"),
-                             kWidth - 28, 6, 20, 20);
+    m_confirmEdit =
+        captionedButton(this, QStringLiteral("Command5"), QString(), tr("OK"), 582, kEditRowY - 2, 38, 26);
+    m_remove =
+        captionedButton(this, QStringLiteral("Command1"), QString(), tr("Supprimer"), 515, 350, 105, 26);
+    m_exit = captionedButton(this, QStringLiteral("Command6"), tr("Sortir"), QStringLiteral("X"), kWidth - 28,
+                             6, 20, 20);
 
     // The exports live in the list's context menu; their shortcuts work anywhere in the window.
-    auto* exportAll = new QAction(QStringLiteral("Exporter en CSV…"), m_list);
+    auto* exportAll = new QAction(tr("Exporter en CSV…"), m_list);
     exportAll->setObjectName(QStringLiteral("exportCsv"));
     exportAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_exportPlanMonth = new QAction(QStringLiteral("Exporter ce forfait et ce mois en CSV…"), m_list);
+    m_exportPlanMonth = new QAction(tr("Exporter ce forfait et ce mois en CSV…"), m_list);
     m_exportPlanMonth->setObjectName(QStringLiteral("exportPlanMonthCsv"));
     m_exportPlanMonth->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     for (QAction* a : {exportAll, m_exportPlanMonth}) {
@@ -140,7 +140,7 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
     auto* separator = new QAction(m_list);
     separator->setSeparator(true);
     m_list->addAction(separator);
-    m_dateOrderAction = new QAction(QStringLiteral("Classer par date (la plus récente en bas)"), m_list);
+    m_dateOrderAction = new QAction(tr("Classer par date (la plus récente en bas)"), m_list);
     m_dateOrderAction->setObjectName(QStringLiteral("dateOrder"));
     m_dateOrderAction->setCheckable(true);
     m_list->addAction(m_dateOrderAction);
@@ -185,6 +185,14 @@ void RecordsWindow::mousePressEvent(QMouseEvent* event) {
     // Any button drags the window by its face.
     dragWindowByFace(this);
     event->accept();
+}
+
+void RecordsWindow::showEvent(QShowEvent* event) {
+    if (!m_listFilled) {
+        m_listFilled = true;
+        syncList();
+    }
+    QWidget::showEvent(event);
 }
 
 void RecordsWindow::closeEvent(QCloseEvent* event) {
@@ -307,6 +315,8 @@ void RecordsWindow::showRows() {
 }
 
 void RecordsWindow::syncList() {
+    if (!m_listFilled)
+        return;
     const std::vector<std::string>& stored = m_store.lines();
     std::vector<std::string> ordered;
     if (m_dateOrder) {

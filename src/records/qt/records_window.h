@@ -47,6 +47,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void selectRecord(int row);
@@ -78,6 +79,9 @@ private:
     RecordsRows m_rows;
     bool m_busy = false;
     std::vector<std::string> m_shown;  // the lines the list shows, in order
+    // The list is filled when the window is first shown: a full store's items would otherwise take
+    // their memory for the whole session of a user who never opens the window.
+    bool m_listFilled = false;
     std::vector<std::string> m_dataFiles;
     bool m_dateOrder = false;
     std::vector<std::size_t> m_order;  // the record shown on each row

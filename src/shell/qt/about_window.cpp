@@ -49,9 +49,9 @@ AboutBox::AboutBox(std::function<void()> showMainWindow, std::function<void()> o
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       m_showMainWindow(std::move(showMainWindow)),
       m_openWebSite(std::move(openWebSite)) {
-    setObjectName(QStringLiteral("Créateur"));
+    setObjectName(tr("Créateur"));
     closeOnEscape(this);
-    setWindowTitle(QStringLiteral("Concepteur"));
+    setWindowTitle(tr("Concepteur"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(3735), px(1695));
     QPalette palette = this->palette();
@@ -73,9 +73,9 @@ AboutBox::AboutBox(std::function<void()> showMainWindow, std::function<void()> o
 
     addLabel(this, "Label3", QStringLiteral("Varlotte Qyr"), 840, 120, 12);
     addLabel(this, "Label4", QStringLiteral("v ") + QString::fromUtf8(programVersion()), 2880, 240);
-    addLabel(this, "Label2", QStringLiteral("Créé par Ondine Marsac"), 600, 600);
+    addLabel(this, "Label2", tr("Créé par Ondine Marsac"), 600, 600);
     addLabel(this, "Label6", QString::fromUtf8(kAuthorMail), 600, 840);
-    addLabel(this, "Label1", QStringLiteral("Aide, skins et info sur :"), 360, 1080);
+    addLabel(this, "Label1", tr("Aide, skins et info sur :"), 360, 1080);
     m_site = addLabel(this, "Label5", QString::fromUtf8(kWebSiteShown), 1080, 1320);
     if (m_openWebSite) {
         m_site->setCursor(Qt::PointingHandCursor);

@@ -218,23 +218,23 @@ TrayMenu::TrayMenu(const MainState& state, const OptionFile& options, Actions ac
     setObjectName(QStringLiteral("Form4"));
     m_menu = new QMenu(QStringLiteral("Menu"), this);
     m_menu->setObjectName(QStringLiteral("menu"));
-    m_open = m_menu->addAction(QStringLiteral("Ouvrir"));
+    m_open = m_menu->addAction(tr("Ouvrir"));
     m_open->setObjectName(QStringLiteral("ouvrir"));
     QFont bold = m_open->font();
     bold.setBold(true);
     m_open->setFont(bold);
     m_menu->setDefaultAction(m_open);
-    QAction* statistics = m_menu->addAction(QStringLiteral("Statistiques"));
+    QAction* statistics = m_menu->addAction(tr("Statistiques"));
     statistics->setObjectName(QStringLiteral("statistiques"));
-    m_autostart = m_menu->addAction(QStringLiteral("Lancer à l'ouverture de session"));
+    m_autostart = m_menu->addAction(tr("Lancer à l'ouverture de session"));
     m_autostart->setObjectName(QStringLiteral("ouverturesession"));
     m_autostart->setCheckable(true);
     m_autostart->setEnabled(false);
-    QAction* help = m_menu->addAction(QStringLiteral("Aide"));
+    QAction* help = m_menu->addAction(tr("Aide"));
     help->setObjectName(QStringLiteral("Aide"));
-    QAction* about = m_menu->addAction(QStringLiteral("Concepteur"));
+    QAction* about = m_menu->addAction(tr("Concepteur"));
     about->setObjectName(QStringLiteral("concepteur"));
-    QAction* quitAction = m_menu->addAction(QStringLiteral("Quitter"));
+    QAction* quitAction = m_menu->addAction(tr("Quitter"));
     quitAction->setObjectName(QStringLiteral("Quitter"));
 
     connect(m_open, &QAction::triggered, this, [this] {

@@ -6,28 +6,30 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/qt/translations.h"
+
 namespace vq {
 
 UpdateWindow::UpdateWindow(Deps deps, QWidget* parent)
     : QWidget(parent, Qt::Dialog), m_deps(std::move(deps)) {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Mise à jour"));
+    setWindowTitle(tr("Mise à jour"));
 
-    m_heading = new QLabel(QStringLiteral("Une mise à jour est disponible :"), this);
+    m_heading = new QLabel(tr("Une mise à jour est disponible :"), this);
     m_heading->setObjectName(QStringLiteral("Label1"));
     QFont bold = m_heading->font();
     bold.setBold(true);
     m_heading->setFont(bold);
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("Label2"));
-    m_state = new QLabel(QStringLiteral("En attente..."), this);
+    m_state = new QLabel(tr("En attente..."), this);
     m_state->setObjectName(QStringLiteral("etat"));
     m_waiting = new QLabel(this);
     m_waiting->setObjectName(QStringLiteral("Label3"));
     m_waiting->setWordWrap(true);
-    m_update = new QPushButton(QStringLiteral("Mettre à jour"), this);
+    m_update = new QPushButton(tr("Mettre à jour"), this);
     m_update->setObjectName(QStringLiteral("Command1"));
-    m_decline = new QPushButton(QStringLiteral("Ne plus me demander"), this);
+    m_decline = new QPushButton(tr("Ne plus me demander"), this);
     m_decline->setObjectName(QStringLiteral("Command2"));
 
     auto* heading = new QHBoxLayout;
@@ -92,11 +94,10 @@ void UpdateWindow::startUpdate() {
 void UpdateWindow::showState(TransferState state) {
     const std::string text = transferStateText(state);
     if (!text.empty()) {
-        m_state->setText(QString::fromStdString(text));
+        m_state->setText(translatedText(text.c_str()));
     }
     if (state == TransferState::Receiving) {
-        m_waiting->setText(
-            QStringLiteral("Veuillez patientez, la mise à jour est en train de s'effectuer..."));
+        m_waiting->setText(tr("Veuillez patientez, la mise à jour est en train de s'effectuer..."));
     }
 }
 
@@ -111,7 +112,7 @@ void UpdateWindow::downloadFinished(DownloadOutcome outcome) {
         // Nothing was stored and nothing started: the program goes on as before.
         m_deps.dialogs.show("Erreur", "", DialogButtons::Ok, DialogIcon::None);
         m_waiting->clear();
-        m_state->setText(QStringLiteral("En attente..."));
+        m_state->setText(tr("En attente..."));
     }
     m_downloading = false;
     m_update->setEnabled(true);

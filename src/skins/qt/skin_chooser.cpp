@@ -31,7 +31,7 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& p
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_deps(std::move(deps)) {
     setObjectName(QStringLiteral("Form3"));
     closeOnEscape(this);
-    setWindowTitle(QStringLiteral("Skins"));
+    setWindowTitle(tr("Skins"));
     setAttribute(Qt::WA_DeleteOnClose);  // discarded once left
     setFixedSize(kWidth, kHeight);
 
@@ -44,7 +44,7 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& p
     m_folders->setGeometry(4, 32, kWidth - 8, kListHeight);
 
     const int below = 32 + kListHeight;
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ok = new QPushButton(tr("Ok"), this);
     m_ok->setObjectName(QStringLiteral("Command1"));
     m_ok->setGeometry(4, below + 4, kWidth - 8, 22);
 
@@ -55,7 +55,7 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& p
     m_verdict->setFocusPolicy(Qt::NoFocus);
     m_verdict->setGeometry(4, below + 29, kWidth - 8, 20);
 
-    m_quit = new QPushButton(QStringLiteral("Sortir"), this);
+    m_quit = new QPushButton(tr("Sortir"), this);
     m_quit->setObjectName(QStringLiteral("Command2"));
     m_quit->setGeometry(4, below + 51, kWidth - 8, 22);
 

@@ -112,10 +112,9 @@ public:
               QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(active))))});
     }
     void setState(unsigned state) { mock(QStringLiteral("SetGlobalConnectionState"), {state}); }
-    void setMetered(const QString& device, unsigned metered) {
-        mock(QStringLiteral("SetProperty"),
-             {device, QStringLiteral("org.freedesktop.NetworkManager.Device"), QStringLiteral("Metered"),
-              QVariant::fromValue(QDBusVariant(metered))});
+    void setDeviceProperty(const QString& device, const QString& name, const QVariant& value) {
+        mock(QStringLiteral("SetProperty"), {device, QStringLiteral("org.freedesktop.NetworkManager.Device"),
+                                             name, QVariant::fromValue(QDBusVariant(value))});
     }
 
     QString address;
@@ -184,10 +183,16 @@ TEST(NetworkManagerSourceTest, FollowsNetworkManagerElseTheRoutes) {
     nm.setState(70);
     EXPECT_TRUE(QTest::qWaitFor([&] { return source.isConnected(); }));
     EXPECT_EQ(source.activeConnectionName(), "");  // no primary connection
+    EXPECT_TRUE(source.primaryInterfaces().empty());
 
-    // The primary connection changes; its name counts when it is billed or metered.
+    // The primary connection changes; its name counts when it is billed or metered. Its device's
+    // interface carries it: "Interface" while "IpInterface" is empty, then "IpInterface".
     nm.activate(device, mobile, QStringLiteral("a1"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return source.activeConnectionName() == "Mobile"; }));
+    EXPECT_EQ(source.primaryInterfaces(), std::vector<std::string>{"eth0"});
+    nm.setDeviceProperty(device, QStringLiteral("IpInterface"), QStringLiteral("ppp0"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return source.primaryInterfaces() == std::vector<std::string>{"ppp0"}; }));
     nm.activate(device, box, QStringLiteral("a2"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return source.activeConnectionName().empty(); }));
     nm.activate(device, metered, QStringLiteral("a3"));
@@ -195,9 +200,9 @@ TEST(NetworkManagerSourceTest, FollowsNetworkManagerElseTheRoutes) {
     // The device, then the profile in use, become metered.
     nm.activate(device, box, QStringLiteral("a4"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return source.activeConnectionName().empty(); }));
-    nm.setMetered(device, 1);
+    nm.setDeviceProperty(device, QStringLiteral("Metered"), 1u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return source.activeConnectionName() == "Box"; }));
-    nm.setMetered(device, 2);
+    nm.setDeviceProperty(device, QStringLiteral("Metered"), 2u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return source.activeConnectionName().empty(); }));
     NmConnectionSettings update;
     update[QStringLiteral("connection")] = QVariantMap{{QStringLiteral("metered"), 1}};
@@ -210,9 +215,11 @@ TEST(NetworkManagerSourceTest, FollowsNetworkManagerElseTheRoutes) {
     // NetworkManager stops: the routes answer again; it restarts with nothing known: its answers return.
     nm.setState(20);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !source.isConnected(); }));
+    EXPECT_EQ(source.primaryInterfaces(), std::vector<std::string>{"ppp0"});
     nm.stopService();
     EXPECT_TRUE(QTest::qWaitFor([&] { return source.isConnected(); }));
     EXPECT_EQ(source.activeConnectionName(), "");
+    EXPECT_TRUE(source.primaryInterfaces().empty());
     ASSERT_TRUE(nm.startService());
     EXPECT_TRUE(QTest::qWaitFor([&] { return source.profileNames().empty(); }));
     nm.setState(20);

@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
 #include "core/ini_store.h"
+#include "core/qt/message_box_dialogs.h"
+#include "core/qt/translations.h"
 #include "plans/qt/on_demand_printer.h"
 #include "plans/qt/print/report_printer.h"
+#include "records/csv_export.h"
 #include "skins/qt/picture_button.h"
 #include "support/fakes.h"
 #include "support/port_fakes.h"
@@ -227,6 +233,48 @@ TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
     EXPECT_EQ(printer.printed.size(), 1u);
 }
 
+// The program's translation for the user's language, installed before the window is built.
+struct UsersLanguage {
+    UsersLanguage() : installed(installTranslations(QStringLiteral(VQ_PROGRAM_DIR))) {}
+    ~UsersLanguage() {
+        for (QTranslator* t : installed) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    }
+    QList<QTranslator*> installed;
+};
+class MainWindowLanguageTest : public UsersLanguage, public MainWindowTest {};
+
+// Runs under fr_FR.UTF-8 with the other window tests, and on its own under en_US.UTF-8.
+TEST_F(MainWindowLanguageTest, WindowAndBoxesSpeakTheUsersLanguage) {
+    const bool english = QLocale().language() == QLocale::English;
+    auto expect = [english](const QString& shown, const char* french, const char* inEnglish) {
+        EXPECT_EQ(shown, QString::fromUtf8(english ? inEnglish : french));
+    };
+    expect(child<PictureButton>("Command1")->toolTip(), "Quitter", "Quit");
+    expect(child<QLabel>("Label1_13")->text(), "Reste du forfait", "Plan left");
+    expect(child<QLabel>("Label1_11")->text(), "Début du mois le", "Month starts on");
+    expect(child<QLabel>("Label4")->text(), "Temps de connexion", "Connection time");
+    // Qt's own texts follow the program's language (a line edit's context menu).
+    expect(QCoreApplication::translate("QLineEdit", "&Undo"), "&Annuler", "&Undo");
+
+    // A box with a file name in its text, its title and its button.
+    MessageBoxDialogs boxes;
+    const std::string text =
+        fillText(boxes.localized(QT_TRANSLATE_NOOP("Varlotte", "Impossible d'écrire le fichier « %1 ».")),
+                 {"/tmp/août.csv"});
+    boxes.showWithoutWaiting(text, kCsvExportTitle, DialogIcon::Stop);
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        box = box ? box : qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    expect(box->text(), "Impossible d'écrire le fichier « /tmp/août.csv ».",
+           "Cannot write the file \"/tmp/août.csv\".");
+    expect(box->windowTitle(), "Exporter en CSV", "Export as CSV");
+    delete box;
+}
+
 TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     auto* planBox = child<QComboBox>("connect");
     planBox->lineEdit()->clear();
@@ -251,7 +299,7 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     planBox->setFocus();
     QTest::keyClick(planBox, Qt::Key_Down);
     EXPECT_EQ(state.planName, planBox->currentText().toStdString());
-    EXPECT_NE(state.planName, "Soir");
+    EXPECT_EQ(state.planName, "Bureau");
     EXPECT_EQ(child<QLabel>("LCD2")->text(), "");
 
     // The list offers the saved plans after the profiles, alphabetically, each name once; picking
@@ -311,8 +359,8 @@ TEST(ReportPrinterTest, WritesEveryPageToPdf) {
 
 // The program's printer, loaded from its module on the first print; a missing module is a failed print.
 TEST(ReportPrinterTest, WithoutAPrinterTheReportGoesToTheDataFolder) {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
+    // The tests' main points the print system at no server: the machine's own printers are unseen.
+    ASSERT_EQ(QPrinterInfo::availablePrinterNames(), QStringList());
     test::TempDir dir;
     OnDemandPrinter printer({QString::fromStdString(dir.path()), QStringLiteral(VQ_PRINT_MODULE_DIR)},
                             dir.path());

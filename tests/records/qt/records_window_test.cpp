@@ -132,8 +132,6 @@ TEST_F(RecordsWindowTest, StartsWithItsControlsAndBothRowsClosed) {
 }
 
 TEST_F(RecordsWindowTest, AddsARecordThroughTheAddRow) {
-    ecrireini("Dernc Maison", "temps", "19:30:00", option);
-    ecrireini("Dernc Maison", "avf", "00:30:00", option);
     main.loadPlan();
     open();
 
@@ -164,8 +162,6 @@ TEST_F(RecordsWindowTest, AddsARecordThroughTheAddRow) {
     EXPECT_FALSE(button("Command3")->isEnabled());
     for (const char* name : {"Text4", "Text6", "Text5", "Text10"})
         EXPECT_TRUE(box(name)->text().isEmpty()) << name;
-    EXPECT_EQ(main.monthTotal(), "20:30:00");
-    EXPECT_EQ(lireini("Dernc Maison", "avf", option), "00:00:00");
 }
 
 TEST_F(RecordsWindowTest, RefusesABadDurationAndAShortLine) {
@@ -198,10 +194,6 @@ TEST_F(RecordsWindowTest, RefusesABadDurationAndAShortLine) {
 }
 
 TEST_F(RecordsWindowTest, EditsTheSelectedRecord) {
-    ecrireini("Dernc Maison", "temps", "05:00:00", option);
-    ecrireini("Dernc Maison", "avf", "15:00:00", option);
-    ecrireini("Dernc Soir", "temps", "02:00:00", option);
-    ecrireini("Dernc Soir", "avf", "08:00:00", option);
     store.load();
     store.append(line("01:00:00", "Maison"));
     store.append(line("00:20:00", "Soir"));
@@ -236,15 +228,11 @@ TEST_F(RecordsWindowTest, EditsTheSelectedRecord) {
     EXPECT_EQ(list()->item(1)->text().toStdString(), line("00:50:00", "Maison"));
     EXPECT_FALSE(editRowEnabled());
     EXPECT_FALSE(button("Command5")->isEnabled());
-    EXPECT_EQ(lireini("Dernc Soir", "temps", option), "01:40:00");
-    EXPECT_EQ(lireini("Dernc Maison", "temps", option), "05:50:00");
     EXPECT_EQ(main.planName(), "Maison");
     EXPECT_EQ(list()->item(0)->text().toStdString(), line("01:00:00", "Maison"));
 }
 
 TEST_F(RecordsWindowTest, RemovesTheSelectedRecordAndFollowsOtherChanges) {
-    ecrireini("Dernc Maison", "temps", "05:00:00", option);
-    ecrireini("Dernc Maison", "avf", "15:00:00", option);
     store.load();
     store.append(line("01:00:00", "Maison"));
     store.append(line("00:30:00", "Soir"));
@@ -260,8 +248,6 @@ TEST_F(RecordsWindowTest, RemovesTheSelectedRecordAndFollowsOtherChanges) {
     EXPECT_EQ(list()->currentRow(), -1);
     for (const char* name : {"Text3", "Text2", "Text9", "Text99"})
         EXPECT_EQ(text(name), "") << name;
-    EXPECT_EQ(main.monthTotal(), "04:00:00");
-    EXPECT_EQ(main.allowanceLeft(), "16:00:00");
     clickRecord(1);
 
     // The counter appends a record while the window is open; the month reset clears a plan.

@@ -35,28 +35,22 @@ TEST(AboutBoxTest, LayoutColoursAndTexts) {
         {"Label3", "Varlotte Qyr", {56, 8}, 12},
         {"Label4", "v 3.23", {192, 16}, 8.25},
         {"Label2", "Créé par Ondine Marsac", {40, 40}, 8.25},
-        {"Label6", "", {40, 56}, 8.25},
+        {"Label6", "ondine@varlotte-qyr.fr", {40, 56}, 8.25},
         {"Label1", "Aide, skins et info sur :", {24, 72}, 8.25},
-        {"Label5", "", {72, 88}, 8.25},
+        {"Label5", "www.varlotte-qyr.fr", {72, 88}, 8.25},
     };
     box.show();
     for (const Expected& e : labels) {
         SCOPED_TRACE(e.name);
         auto* label = box.findChild<QLabel*>(e.name);
         ASSERT_NE(label, nullptr);
-        if (!e.text.isEmpty()) {
-            EXPECT_EQ(label->text(), e.text);
-        } else {
-            EXPECT_FALSE(label->text().isEmpty());
-        }
+        EXPECT_EQ(label->text(), e.text);
         EXPECT_EQ(label->pos(), e.at);
         EXPECT_DOUBLE_EQ(label->font().pointSizeF(), e.points);
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
         // Whatever font the machine substitutes, the text stays inside the box.
         EXPECT_TRUE(box.rect().contains(label->geometry())) << label->geometry().right();
     }
-    EXPECT_TRUE(box.findChild<QLabel*>("Label6")->text().contains('@'));
-    EXPECT_TRUE(box.findChild<QLabel*>("Label5")->text().contains('.'));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
-#include <QTest>
 #include <QThread>
 #include <QWidget>
 
@@ -126,10 +125,10 @@ TEST(TrayOnDisplay, DISABLED_Child) {
         EXPECT_TRUE(waitFor([&] { return tray.icon()->geometry() == where.rect; }, 5000))
             << "icon at " << where.rect.x() << "," << where.rect.y();
 
-        // A single click on the icon is a Trigger and does nothing; two clicks within the display's
-        // double-click time bring the hidden window back.
-        const int doubleClickMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        ASSERT_GT(doubleClickMs, 40);
+        // A single click on the icon is a Trigger and does nothing; a double click brings the hidden
+        // window back. The double-click time is long enough that a busy machine cannot part the two
+        // clicks of a pair.
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(4000);
         QSignalSpy activated(tray.icon(), &QSystemTrayIcon::activated);
         const QStringList pointAtIcon{"mousemove", QString::number(where.rect.center().x()),
                                       QString::number(where.rect.center().y())};
@@ -138,11 +137,8 @@ TEST(TrayOnDisplay, DISABLED_Child) {
         EXPECT_EQ(activated.takeFirst().first().value<QSystemTrayIcon::ActivationReason>(),
                   QSystemTrayIcon::Trigger);
         EXPECT_FALSE(mainWindow.isVisible());
-        // The next clicks come after the double-click time, so they pair with each other only.
-        QTest::qWait(2 * doubleClickMs);
-        EXPECT_TRUE(activated.isEmpty());
-        QProcess::execute("xdotool", pointAtIcon + QStringList{"click", "--repeat", "2", "--delay",
-                                                               QString::number(doubleClickMs / 8), "1"});
+        EXPECT_EQ(shown, 0);
+        QProcess::execute("xdotool", pointAtIcon + QStringList{"click", "1"});
         EXPECT_TRUE(waitFor([&] { return mainWindow.isVisible(); }, 5000));
         EXPECT_EQ(shown, 1);
         // A right click pops up the icon's menu.
@@ -195,7 +191,7 @@ void runChildOnDisplay(bool withTray) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display.display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("VQ_TEST_PLATFORM", "xcb");
     env.insert("VQ_EXPECT_TRAY", withTray ? "1" : "0");
     env.remove("DBUS_SESSION_BUS_ADDRESS");  // no desktop bus: the X notification area is used
     child.setProcessEnvironment(env);

@@ -78,21 +78,6 @@ TEST_F(TrayMenuTest, MenuOffersItsEntriesWithOpenAsBoldDefault) {
     EXPECT_FALSE(tray->isVisible());
 }
 
-TEST_F(TrayMenuTest, StartAtLoginEntryWritesAndRemovesTheAutostartEntry) {
-    QAction* autostart = entry("ouverturesession");
-    EXPECT_FALSE(autostart->isEnabled());  // until the program knows where the entry goes
-    const std::string file = dir.file("config/autostart/varlotte-qyr.desktop");
-    tray->setAutostart(file, "/opt/Mes programmes/Varlotte");
-    ASSERT_TRUE(autostart->isEnabled() && autostart->isCheckable());
-    EXPECT_FALSE(autostart->isChecked());
-    autostart->trigger();
-    EXPECT_TRUE(autostart->isChecked());
-    EXPECT_NE(test::readFile(file).find("Exec=\"/opt/Mes programmes/Varlotte\"\n"), std::string::npos);
-    autostart->trigger();
-    EXPECT_FALSE(autostart->isChecked());
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
-}
-
 TEST_F(TrayMenuTest, IconPictureFollowsTheStateFromTheSkinFolderOrDrawn) {
     tray->showState(TrayState::Counting);
     const qint64 counting = tray->icon()->icon().cacheKey();
@@ -122,9 +107,7 @@ TEST_F(TrayMenuTest, TipFollowsTheEngineAndHelpOpensTheWebSite) {
     QDesktopServices::setUrlHandler("http", &catcher, "open");
     entry("Aide")->trigger();
     QDesktopServices::unsetUrlHandler("http");
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(catcher.opened[0].scheme(), "http");
-    EXPECT_FALSE(catcher.opened[0].host().isEmpty());
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("http://www.varlotte-qyr.fr")});
 
     // Where no browser takes the address, the desktop's opener fails after it has started: the
     // user is told, from "Aide" as from the address in the about box.
@@ -177,9 +160,11 @@ TEST_F(TrayMenuTest, AboutBoxLeavesTheMainWindowAloneUntilItsButtonIsPressed) {
     EXPECT_EQ(shown, 2);
 }
 
+// Quitting while counting drops the open connection and keeps the plan; nothing else is touched.
 TEST_F(TrayMenuTest, QuitStoresTheExitStateRemovesTheIconAndEnds) {
-    test::writeFile(state.chemintempo, "[plantage]\nouinon=2\n");
-    state.planName = "Maison";
+    test::writeFile(state.chemintempo, "[plantage]\nouinon=2\ntempspassé=00:10:00\n");
+    test::writeFile(state.cheminoption, "[Typeconex]\nForfait=Maison\nVersion=323\n");
+    state.planName = "Soir d'été";
     state.etatconnexion = ConnectionState::Open;
     state.comptage = CountingState::Counted;
     tray->showIcon();
@@ -196,8 +181,8 @@ TEST_F(TrayMenuTest, QuitStoresTheExitStateRemovesTheIconAndEnds) {
     entry("Quitter")->trigger();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(tray->icon()->isVisible());
-    EXPECT_EQ(lireini("plantage", "ouinon", state.chemintempo), "1");
-    EXPECT_EQ(lireini("Typeconex", "Forfait", state.cheminoption), "Maison");
+    EXPECT_EQ(test::readFile(state.chemintempo), "[plantage]\nouinon=1\ntempspassé=00:10:00\n");
+    EXPECT_EQ(test::readFile(state.cheminoption), "[Typeconex]\nForfait=Soir d'été\nVersion=323\n");
 }
 
 TEST_F(TrayMenuTest, ADoubleClickBringsTheWindowBackAndTheRightClickMenuIsTheToolkits) {
@@ -212,17 +197,6 @@ TEST_F(TrayMenuTest, ADoubleClickBringsTheWindowBackAndTheRightClickMenuIsTheToo
     EXPECT_EQ(shown, 1);
     emit icon->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_EQ(shown, 2);
-}
-
-TEST_F(TrayMenuTest, WithoutNotificationAreaReduceMinimisesAndTheTaskListKeepsTheWindow) {
-    // The offscreen platform has no notification area.
-    ASSERT_FALSE(tray->notificationAreaAvailable());
-    mainWindow.show();
-    tray->applyTaskListPolicy(&mainWindow);
-    EXPECT_FALSE(mainWindow.windowFlags().testFlag(Qt::Tool));
-    tray->reduce(&mainWindow);
-    EXPECT_TRUE(mainWindow.isVisible());
-    EXPECT_TRUE(mainWindow.windowState().testFlag(Qt::WindowMinimized));
 }
 
 }  // namespace

@@ -111,6 +111,13 @@ protected:
                 {kSignRelease, "new-key", QString::fromStdString(keys->file(name)), "--no-passphrase"},
                 setUpError);
         }
+        // The helper through a script that keeps the exit status of each check beside it.
+        test::writeFile(keys->file("helper"), "#!/bin/sh\n[ \"$1\" = check ] || exec '" VQ_UPDATE_HELPER
+                                              "' \"$@\"\n'" VQ_UPDATE_HELPER
+                                              "' \"$@\"\nstatus=$?\n"
+                                              "echo $status > \"$(dirname \"$0\")/status\"\nexit $status\n");
+        std::filesystem::permissions(keys->file("helper"), std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
         qputenv("VQ_TEST_TRUSTED_KEY",
                 QByteArray::fromStdString(test::readFile(keys->file("trusted/publisher.pub.hex"))));
         servers = new LoopbackServers;
@@ -161,7 +168,7 @@ protected:
         check.reset();
         updater = std::make_unique<Updater>(
             UpdateAddresses{web, ftp.empty() ? this->ftp() : ftp, "varlotteqyr", "37084216"},
-            VQ_UPDATE_HELPER, folder.empty() ? program.path() : folder, data.path(), options,
+            keys->file("helper"), folder.empty() ? program.path() : folder, data.path(), options,
             DownloadLimits{8000, 2000, 1 << 20});
         check = std::make_unique<QtUpdateCheck>(
             UpdateWindow::Deps{*updater, state, dialogs, starter, [this] { ++ended; }});
@@ -186,12 +193,18 @@ protected:
         }
     }
 
-    // Runs a check the way the engine does and waits for its answer.
-    bool checkOffers(int installed) {
+    // Runs a check the way the engine does; "offered", or else the update helper's exit status
+    // ("status 0": a version that is not newer, "status 1": no signed version file). A helper that
+    // crashed or was cut off leaves no status.
+    std::string checkAnswer(int installed) {
+        std::filesystem::remove(keys->file("status"));
         QSignalSpy spy(check.get(), &QtUpdateCheck::checked);
         check->connectionOpened(installed);
-        EXPECT_TRUE(spy.wait(10000));
-        return !spy.isEmpty() && spy.first().first().toBool();
+        if (!spy.wait(20000))
+            return "no answer";
+        if (spy.first().first().toBool())
+            return "offered";
+        return "status " + test::readFile(keys->file("status"));
     }
     QString text(const char* name) { return check->window()->findChild<QLabel*>(name)->text(); }
     void press(const char* name) { check->window()->findChild<QPushButton*>(name)->click(); }
@@ -211,7 +224,7 @@ protected:
 };
 
 TEST_F(UpdaterServers, ASignedNewerVersionIsOfferedDownloadedVerifiedAndInstalled) {
-    ASSERT_TRUE(checkOffers(323));
+    ASSERT_EQ(checkAnswer(323), "offered");
     UpdateWindow* window = check->window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -248,11 +261,12 @@ TEST_F(UpdaterServers, ASignedNewerVersionIsOfferedDownloadedVerifiedAndInstalle
 
 TEST_F(UpdaterServers, NoWindowForAnEqualVersionAnEmptyFileOrChecksSwitchedOff) {
     publish("323");
-    EXPECT_FALSE(checkOffers(323));
+    EXPECT_EQ(checkAnswer(323), "status 0\n");  // read, but not newer
+    EXPECT_EQ(state.fetchedVersion, "323");
     test::writeFile(servers->web.file("maj.txt"), "");
-    EXPECT_FALSE(checkOffers(323));
+    EXPECT_EQ(checkAnswer(323), "status 1\n");
     std::filesystem::remove(servers->web.file("maj.txt"));  // 404
-    EXPECT_FALSE(checkOffers(323));
+    EXPECT_EQ(checkAnswer(323), "status 1\n");
     EXPECT_EQ(check->window(), nullptr);
 
     // "Version" 0: no request at all, while a known version does ask and is the only answer.
@@ -261,7 +275,7 @@ TEST_F(UpdaterServers, NoWindowForAnEqualVersionAnEmptyFileOrChecksSwitchedOff) 
     check->connectionOpened(0);
     EXPECT_FALSE(check->checking());
     EXPECT_EQ(check->window(), nullptr);
-    EXPECT_TRUE(checkOffers(323));
+    EXPECT_EQ(checkAnswer(323), "offered");
     EXPECT_EQ(spy.count(), 1);
 }
 
@@ -269,13 +283,13 @@ TEST_F(UpdaterServers, AnUnsignedOversizedOrOtherwiseSignedVersionFileOffersNoth
     const std::string signedFile = test::readFile(servers->web.file("maj.txt"));
     const std::string twoLines = signedFile.substr(0, signedFile.find('\n', signedFile.find('\n') + 1) + 1);
     test::writeFile(servers->web.file("maj.txt"), twoLines);
-    EXPECT_FALSE(checkOffers(323));
+    EXPECT_EQ(checkAnswer(323), "status 1\n");
     test::writeFile(servers->web.file("maj.txt"), signedFile + std::string(5000, '\n'));
-    EXPECT_FALSE(checkOffers(323));
+    EXPECT_EQ(checkAnswer(323), "status 1\n");
     test::writeFile(servers->web.file("maj.txt"), "325" + signedFile.substr(3));  // altered version
-    EXPECT_FALSE(checkOffers(323));
+    EXPECT_EQ(checkAnswer(323), "status 1\n");
     publish("324", "other");
-    EXPECT_FALSE(checkOffers(323));
+    EXPECT_EQ(checkAnswer(323), "status 1\n");
     EXPECT_EQ(check->window(), nullptr);
     // The shipped helper trusts only the publisher's key, not the one the tests made.
     publish("324");
@@ -284,40 +298,28 @@ TEST_F(UpdaterServers, AnUnsignedOversizedOrOtherwiseSignedVersionFileOffersNoth
     ASSERT_TRUE(shipped.waitForFinished(10000));
     EXPECT_EQ(shipped.exitCode(), 1);
     EXPECT_TRUE(shipped.readAllStandardOutput().isEmpty());
-    EXPECT_TRUE(checkOffers(323));  // while the test helper takes it
+    EXPECT_EQ(checkAnswer(323), "offered");  // while the test helper takes it
 }
 
 TEST_F(UpdaterServers, NeverAskAgainStopsOffersInThisRunAndTheNext) {
-    ASSERT_TRUE(checkOffers(323));
+    ASSERT_EQ(checkAnswer(323), "offered");
     press("Command2");
     EXPECT_FALSE(check->window()->isVisible());
     EXPECT_EQ(lireini("Typeconex", "Version", state.cheminoption), "0");
-    EXPECT_FALSE(checkOffers(323));  // the next connection of the same run
+    EXPECT_EQ(checkAnswer(323), "status 0\n");  // the next connection of the same run
     EXPECT_FALSE(check->window()->isVisible());
     EXPECT_TRUE(starter.asked.empty());
 }
 
-TEST_F(UpdaterServers, AFailedTamperedOversizedEndlessOrStalledDownloadReportsErrorAndKeepsEverything) {
-    ASSERT_TRUE(checkOffers(323));
-    // Missing on the FTP server.
-    std::filesystem::remove(servers->ftp.file("Varlotte"));
-    EXPECT_FALSE(runUpdate());
-    // Present, but not the signed build.
-    test::writeFile(servers->ftp.file("Varlotte"), executable + "tampered");
-    EXPECT_FALSE(runUpdate());
-    // Larger than the limit.
-    test::writeFile(servers->ftp.file("Varlotte"), executable + std::string(2 << 20, 'v'));
-    EXPECT_FALSE(runUpdate());
-    // Never ending, and stalled half-way, from the web server.
+// Missing, tampered and oversized files are the updater's unit tests; only real servers can stall.
+TEST_F(UpdaterServers, AnEndlessOrStalledDownloadReportsErrorAndKeepsEverything) {
     for (const char* kind : {"/endless", "/stall"}) {
         useWebBase(web(), web() + kind);
-        ASSERT_TRUE(checkOffers(323));
-        QElapsedTimer clock;
-        clock.start();
+        ASSERT_EQ(checkAnswer(323), "offered");
+        // Without its time limits the transfer would never end: runUpdate() waits for the end.
         EXPECT_FALSE(runUpdate()) << kind;
-        EXPECT_LT(clock.elapsed(), 12000) << kind;
     }
-    EXPECT_EQ(boxes(), std::vector<std::string>(5, "Erreur"));
+    EXPECT_EQ(boxes(), std::vector<std::string>(2, "Erreur"));
     expectNothingStored();
     // The window can try again.
     EXPECT_TRUE(check->window()->findChild<QPushButton*>("Command1")->isEnabled());
@@ -366,14 +368,16 @@ TEST_F(UpdaterServers, ASilentServerNeitherBlocksTheUserInterfaceNorHoldsTheChec
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(100);
     QSignalSpy spy(check.get(), &QtUpdateCheck::checked);
-    QElapsedTimer clock;
-    clock.start();
     check->connectionOpened(323);
-    EXPECT_LT(clock.elapsed(), 200);
+    // Back at once: the check runs on, with no answer yet.
+    EXPECT_TRUE(check->checking());
+    EXPECT_TRUE(spy.isEmpty());
     ASSERT_TRUE(spy.wait(10000));
     EXPECT_FALSE(spy.first().first().toBool());
-    EXPECT_LT(clock.elapsed(), Updater::checkDeadlineMs());
-    EXPECT_GE(ticks, 20);  // the event loop kept running during the wait
+    // The event loop kept running during the wait, and the check's deadline ended it: a late timer
+    // never fires twice, so the ticks seen bound the time the check took from above.
+    EXPECT_GE(ticks, 3);
+    EXPECT_LE(ticks, Updater::checkDeadlineMs() / 100 + 1);
     EXPECT_EQ(check->window(), nullptr);
 }
 
@@ -387,7 +391,7 @@ TEST_F(UpdaterServers, AnInstalledCopyIsOfferedNothing) {
     // From a folder that can be written, the same server does offer the version: nothing but the
     // installed folder held the check back.
     useWebBase(web(), ftp());
-    EXPECT_TRUE(checkOffers(323));
+    EXPECT_EQ(checkAnswer(323), "offered");
 }
 
 }  // namespace

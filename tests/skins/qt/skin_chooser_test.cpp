@@ -23,6 +23,35 @@ using test::FakeDialogs;
 using test::TempDir;
 using test::writeFile;
 
+// A double click on the folder list's entry that reads `text`.
+void doubleClick(QListWidget* folders, const QString& text) {
+    const QList<QListWidgetItem*> found = folders->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    folders->scrollToItem(found[0]);
+    const QPoint at = folders->visualItemRect(found[0]).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Goes from the folder `from` to `to` as a user does: up the folder list to the root, another drive
+// and back to "/" with the keyboard on the drive list, then down the folder list, one double click
+// per folder.
+void walk(SkinChooser* chooser, const std::string& from, const std::string& to) {
+    auto* drives = chooser->findChild<QComboBox*>("Drive1");
+    auto* folders = chooser->findChild<QListWidget*>("Dir1");
+    const std::filesystem::path above = std::filesystem::path(from).relative_path();
+    for (auto level = std::distance(above.begin(), above.end()); level > 0; --level)
+        doubleClick(folders, "..");
+    ASSERT_EQ(folders->item(0)->text(), "▾ /");
+    drives->setFocus();
+    QTest::keyClick(drives, Qt::Key_Down);
+    QTest::keyClick(drives, Qt::Key_Home);
+    EXPECT_EQ(drives->currentText(), "/");
+    for (const auto& part : std::filesystem::path(to).relative_path())
+        doubleClick(folders, "  " + QString::fromStdString(part.string()));
+    EXPECT_EQ(folders->item(0)->toolTip().toStdString(), to);
+}
+
 TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
     TempDir data, skin;
     const OptionFile options(data.file("option.ini"));
@@ -51,7 +80,8 @@ TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
     EXPECT_EQ(dialogs.shown[0].text, "Nom de dossier invalide");
     EXPECT_TRUE(launcher.programs().empty());
 
-    chooser->openFolder(QString::fromStdString(skin.path()));
+    chooser->show();
+    walk(chooser, data.path(), skin.path());
     EXPECT_EQ(verdict->text(), "Valable: oui");
     ok->click();
     EXPECT_EQ(lireini("Typeconex", "Dossier", data.file("option.ini")), skin.path());

@@ -1,15 +1,16 @@
 #!/usr/bin/python3
 """Resident memory, processor time and D-Bus messages of the running program while it counts a
 connection, and the mapped files that take most of its memory:
-measure_resources.py <program> [seconds]   (default 60 s)."""
+measure_resources.py <program> [seconds] [records]   (default 60 s, no records; a full store holds
+32767 records)."""
 
 import os
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Failure, Session, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from harness import MAISON, Failure, Session, wait_for  # noqa: E402
 
 
 def rss_kib(pid):
@@ -82,13 +83,16 @@ def main():
         print(__doc__)
         return 2
     span = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
+    records = int(sys.argv[3]) if len(sys.argv) > 3 else 0
     s = Session(sys.argv[1])
     try:
-        s.write_option({
-            "Typeconex": {"Forfait": "Maison", "Version": "0"},
-            "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-            "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
-        })
+        sep = "     |     "
+        s.write_option(dict(MAISON, **{
+            "Enregistrement": {str(i): sep.join([f"00:{i % 60:02}:{i % 57:02}", f"{i % 24:02}:{i % 59:02}:00",
+                                                 f"{i % 28 + 1:02}/{i % 12 + 1:02}/2026", "Maison"])
+                               for i in range(1, records + 1)},
+            "nbdent": {"n°": str(records)},
+        }))
         pid = s.launch()
         s.connect(name="Box")
         wait_for("counting", lambda: s.tempo().get("ouinon") == "2")

@@ -1,0 +1,56 @@
+#pragma once
+// The volume of the connection being counted: the bytes received and sent on the interfaces that
+// carry it since it opened, from the kernel's counters read once per counting tick.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/byte_counters.h"
+
+namespace vq {
+
+struct Volume {
+    std::uint64_t received = 0;
+    std::uint64_t sent = 0;
+    bool operator==(const Volume&) const = default;
+};
+
+// Counters are read only by start() and sample(). A counter that went down was restarted (the
+// interface re-created, a modem reset): counting goes on from its new value, and nothing is guessed
+// for what it carried before the restart, so no traffic is ever invented. An interface that goes away
+// keeps what it gave; one that comes (or comes back) is counted from its first reading.
+class VolumeMeter {
+public:
+    explicit VolumeMeter(ByteCounters& counters);
+
+    // A connection opened on `interfaces`: totals start at `carried` (what a connection restored after
+    // a crash had already counted), and the counters' readings now are the starting point.
+    void start(const std::vector<std::string>& interfaces, Volume carried = {});
+    // On each counting tick, with the interfaces that carry the connection now: adds what each
+    // carried since its last reading. Adds nothing while paused, but keeps the readings up to date.
+    void sample(const std::vector<std::string>& interfaces);
+    // The free period counts no volume: what is carried between pause() and resume() is not added.
+    void pause() { m_paused = true; }
+    void resume() { m_paused = false; }
+    bool paused() const { return m_paused; }
+
+    Volume totals() const { return m_totals; }
+
+private:
+    struct Interface {
+        std::string name;
+        std::optional<Counters> last;  // nothing while the interface cannot be read
+    };
+
+    Interface* find(const std::string& name);
+    void read(Interface& interface, bool add);
+
+    ByteCounters& m_counters;
+    std::vector<Interface> m_interfaces;
+    Volume m_totals;
+    bool m_paused = false;
+};
+
+}  // namespace vq
