@@ -97,11 +97,16 @@ def scenario_crash(s):
     check(len(records(s)[0]) == 1, "the connection was recorded twice")
 
 
-def scenario_metered(s):
+def with_mobile(amount_when_saved="0"):
+    """Maison, and a saved metered plan Mobile (5 h, 2 h used) whose record holds `amount_when_saved`."""
     option = dict(MAISON)
-    option["Forfaits"] = dict(MAISON["Forfaits"], Mobile="/1/0,1/0,05/0/0/05/00:00:00/00:00:00")
+    option["Forfaits"] = dict(MAISON["Forfaits"], Mobile=f"/1/0,1/0,05/{amount_when_saved}/0/05/00:00:00/00:00:00")
     option["Dernc Mobile"] = {"temps": "02:00:00", "avf": "03:00:00", "prix": "0", "forfaitdep": "2"}
-    s.write_option(option)
+    return option
+
+
+def scenario_metered(s):
+    s.write_option(with_mobile())
     s.launch()
     s.connect(name="Mobile", metered=True)
     s.counted_for(2)
@@ -208,11 +213,8 @@ def plan_in_use(s):
 
 
 def scenario_switch(s):
-    option = dict(MAISON)
     # Mobile's record still holds the amount shown when it was saved (1,34); it owes nothing now.
-    option["Forfaits"] = dict(MAISON["Forfaits"], Mobile="/1/0,1/0,05/1,34/0/05/00:00:00/00:00:00")
-    option["Dernc Mobile"] = {"temps": "02:00:00", "avf": "03:00:00", "prix": "0", "forfaitdep": "2"}
-    s.write_option(option)
+    s.write_option(with_mobile("1,34"))
     s.launch()
     s.connect(name="Box")
     box = s.active
