@@ -7,7 +7,7 @@ Usage: scripts/fresh-check.sh [--keep] [folder]
 Makes a minimal Debian 12 (bookworm) root with mmdebstrap from Debian's own packages in
 <folder>/root (default folder: build-fresh in the project), puts a clean clone of the
 current HEAD of this checkout in it at /root/varlotte-qyr, and runs ./scripts/test.sh there
-as root in a chroot (with /proc, /dev, /dev/pts, /dev/shm and a fresh /tmp), with nothing
+as root in a chroot (the root bound on itself, with /proc, /sys, /dev, /dev/pts, /dev/shm and a fresh /tmp), with nothing
 from this machine but its DNS settings. Everything goes to <folder>/fresh-check.log; the
 exit status of test.sh and the last lines of the log are shown at the end.
 
@@ -113,7 +113,11 @@ say "== Clean clone of $branch at $rev"
 git clone -q --no-checkout "$here" "$root/root/varlotte-qyr" >>"$log" 2>&1
 git -C "$root/root/varlotte-qyr" checkout -q -B "$branch" "$rev" >>"$log" 2>&1
 
+# The root is a mount point of its own, as the root of a real machine is (programs that list the
+# mounted volumes find "/"), and has the kernel's /sys (the network counters live there).
+mount_in_root "" --bind "$root"
 mount_in_root /proc -t proc proc
+mount_in_root /sys -t sysfs -o ro,nosuid,nodev,noexec sysfs
 mount_in_root /dev --bind /dev
 mount_in_root /dev/pts --bind /dev/pts
 mount_in_root /dev/shm -t tmpfs -o mode=1777,nosuid,nodev tmpfs

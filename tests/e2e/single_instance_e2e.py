@@ -48,6 +48,18 @@ def knocks(s):
     return sum(int(line.split()[2]) for line in out.splitlines() if s.env["XDG_RUNTIME_DIR"] + "/" in line)
 
 
+def tray_selection_owned(s):
+    """True once an XEmbed notification area owns the display's tray selection (the program looks for
+    one when it starts; the area must be there first, as a panel started before it is)."""
+    from Xlib import X, display
+
+    d = display.Display(s.display)
+    try:
+        return d.get_selection_owner(d.intern_atom("_NET_SYSTEM_TRAY_S0")) != X.NONE
+    finally:
+        d.close()
+
+
 def scenario(s):
     for tool in ("xdotool", "xwininfo", "trayer"):
         if shutil.which(tool) is None:
@@ -55,6 +67,7 @@ def scenario(s):
     # A notification area, so that "Réduire" hides the window in it.
     tray = subprocess.Popen(["trayer"], env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     s.procs.append(tray)
+    wait_for("the notification area to hold the tray selection", lambda: tray_selection_owned(s))
     # A temporary folder of the test's own, to see that nothing is left in it.
     s.env["TMPDIR"] = os.path.join(s.tmp, "tmpdir")
     os.makedirs(s.env["TMPDIR"])
