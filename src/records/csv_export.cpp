@@ -59,9 +59,20 @@ std::pair<std::string, std::string> folderAndName(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// The same file or folder by identity. A system that gives no identity (0, as some give for folders)
+// tells nothing this way.
 bool sameEntry(const ini::Probe& a, const ini::Probe& b) {
-    return a.kind != ini::Kind::Missing && a.kind == b.kind && a.stamp.device == b.stamp.device &&
-           a.stamp.inode == b.stamp.inode;
+    return a.kind != ini::Kind::Missing && a.kind == b.kind && (a.stamp.device != 0 || a.stamp.inode != 0) &&
+           a.stamp.device == b.stamp.device && a.stamp.inode == b.stamp.inode;
+}
+
+// The same folder: by identity where the system gives one, else by its absolute path, without
+// regard to case as the system matches names.
+bool sameFolder(const std::string& a, const std::string& b) {
+    const ini::Probe pa = ini::probe(a);
+    if (pa.stamp.device != 0 || pa.stamp.inode != 0)
+        return sameEntry(pa, ini::probe(b));
+    return ini::foldName(ini::absoluteFolder(a)) == ini::foldName(ini::absoluteFolder(b));
 }
 
 }  // namespace
@@ -117,7 +128,7 @@ bool isDataFile(const std::string& target, const std::vector<std::string>& dataF
         if (sameEntry(file, ini::probe(dataFile)))
             return true;
         const auto [dataDir, dataName] = folderAndName(dataFile);
-        if (foldedName == ini::foldName(dataName) && sameEntry(ini::probe(dir), ini::probe(dataDir)))
+        if (foldedName == ini::foldName(dataName) && sameFolder(dir, dataDir))
             return true;
     }
     return false;

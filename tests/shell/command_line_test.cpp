@@ -106,7 +106,9 @@ TEST_F(CommandLineTest, ExportNeverReplacesTheDataFiles) {
     }
     EXPECT_EQ(test::readFile(dir.file("option.ini")), option);
     EXPECT_EQ(test::readFile(dir.file("tempo.ini")), "[plantage]\nouinon=1\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("Option.ini")));
+#ifndef _WIN32
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Option.ini")));  // one name whatever its case there
+#endif
     // Another folder's file of that name is only a file.
     EXPECT_EQ(run({"--export-csv", dir.file("liens/option.ini")}), kExitDone);
 }
