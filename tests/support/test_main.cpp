@@ -44,11 +44,12 @@ bool pinEnvironment() {
     setenv("LC_ALL", locale.c_str(), 1);
     setenv("LANG", locale.c_str(), 1);
     setenv("QT_QPA_PLATFORM", qpa.c_str(), 1);
+    // The process speaks the user's locale from the start, as the program does once Qt has set it:
+    // a number read or written through the C locale would show here.
     if (!std::setlocale(LC_ALL, "")) {
         std::fprintf(stderr, "the locale %s is missing (scripts/setup.sh makes it)\n", locale.c_str());
         return false;
     }
-    std::setlocale(LC_ALL, "C");  // as a program starts, until Qt or a test sets it
     return true;
 }
 #else
