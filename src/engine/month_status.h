@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/volume.h"
 #include "plans/month_projection.h"
 #include "records/option_file.h"
 
@@ -22,6 +23,12 @@ struct MonthStatus {
     double amountDue = 0;  // beyond the allowance, in euros
     BillingMonth month;
     Projection projection;
+    // The month's data received and sent (the counted connection in it), the plan's data allowance
+    // in bytes (0: none) and what is left of it, and the month's volume at its end at the pace so far.
+    Volume volume;
+    std::uint64_t volumeAllowanceBytes = 0;
+    std::uint64_t volumeLeftBytes = 0;
+    std::uint64_t projectedVolumeBytes = 0;
 };
 
 // The plan in use: the one the counting program last selected ("" when none).

@@ -7,15 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/volume.h"
 #include "engine/byte_counters.h"
 
 namespace vq {
-
-struct Volume {
-    std::uint64_t received = 0;
-    std::uint64_t sent = 0;
-    bool operator==(const Volume&) const = default;
-};
 
 // Counters are read only by start() and sample(). A counter that went down was restarted (the
 // interface re-created, a modem reset): counting goes on from its new value, and nothing is guessed

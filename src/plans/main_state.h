@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/volume.h"
+
 namespace vq {
 
 // The tick's interval (`Timer2`) and the crash-state writer's (`Timer1`), in milliseconds.
@@ -30,6 +32,10 @@ struct MainState {
     std::string connectionDate;  // `Label15`, date the counted connection began
     std::string connectionTime;  // `Label16`, clock time it began
     std::string connectionText;  // `Connection`: "Connecté" or "Non connecté"
+    // The data received and sent by the counted connection so far, and the plan's month volume (the
+    // counted connection in it).
+    Volume connectionVolume;
+    Volume monthVolume;
 
     // Plan fields (the settings panel).
     std::string temps = "0";             // `Temps`, allowance as saved (hidden)
@@ -37,6 +43,7 @@ struct MainState {
     std::string firstMinutePrice = "0";  // `Text3`
     std::string minutePrice = "0";       // `Text6`
     std::string amountDue = "0";         // `Text7`
+    std::string dataAllowance;           // the data allowance in Go, as typed ("": none)
     int freePeriod = 0;                  // `Check1`: 1 ticked, 0 not
     std::string freeStart = "00:00:00";  // `heuredep`
     std::string freeEnd = "00:00:00";    // `heurefin`

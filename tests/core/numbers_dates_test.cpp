@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/price.h"
 #include "core/utf8.h"
+#include "core/volume.h"
 
 namespace vq {
 namespace {
@@ -57,6 +58,25 @@ TEST(Numbers, ConnectionPrice) {
 }
 
 // Counting and cutting never split a character; checking refuses what is not UTF-8.
+TEST(Numbers, VolumesAsStoredAndAsShown) {
+    EXPECT_EQ(parseVolume(" 123/45 "), (Volume{123, 45}));
+    EXPECT_EQ(parseVolume("18446744073709551615/0"), (Volume{18446744073709551615ULL, 0}));
+    for (const char* bad : {"", "12", "12/", "/3", "-1/2", "1,5/2", "1/2/3", "18446744073709551616/0"})
+        EXPECT_EQ(parseVolume(bad), std::nullopt) << bad;
+
+    EXPECT_EQ(allowanceBytes("50"), 50'000'000'000ULL);
+    EXPECT_EQ(allowanceBytes(" 2,5 "), 2'500'000'000ULL);
+    EXPECT_EQ(allowanceBytes("0.001"), 1'000'000ULL);
+    for (const char* none : {"", "0", "-3", "abc", "1e300"})
+        EXPECT_EQ(allowanceBytes(none), 0U) << none;
+
+    EXPECT_EQ(bytesText(12'345'678'901ULL, ','), "12,35 Go");
+    EXPECT_EQ(bytesText(1'000'000'000ULL, '.'), "1 Go");
+    EXPECT_EQ(bytesText(999'999'999ULL, ','), "1000 Mo");
+    EXPECT_EQ(bytesText(350'400'000ULL, ','), "350,4 Mo");
+    EXPECT_EQ(bytesText(0, ','), "0 Mo");
+}
+
 TEST(Utf8, CountsCutsAndChecks) {
     const std::string text = "Été à 5€";  // É, t, é, blank, à, blank, 5, €: 8 characters in 13 bytes
     EXPECT_EQ(utf8::characterCount(text), 8u);
