@@ -7,6 +7,7 @@
 #include "core/duration.h"
 #include "core/numbers.h"
 #include "core/version.h"
+#include "core/volume.h"
 #include "engine/month_status.h"
 #include "engine/tempo_file.h"
 #include "records/option_file.h"
@@ -57,6 +58,20 @@ void printText(const MonthStatus& s, std::ostream& out) {
     out << "Prévision fin de mois : " << durationFromSeconds(s.projection.usedSeconds) << ", dépassement "
         << durationFromSeconds(s.projection.overrunSeconds) << ", " << eurosText(s.projection.amountDue)
         << "\n";
+    out << "Volume utilisé : " << bytesText(s.volume.total()) << " (reçu " << bytesText(s.volume.received)
+        << ", envoyé " << bytesText(s.volume.sent) << ")\n";
+    if (s.volumeAllowanceBytes > 0)
+        out << "Volume restant : " << bytesText(s.volumeLeftBytes) << " sur "
+            << bytesText(s.volumeAllowanceBytes) << "\n";
+    else
+        out << "Volume restant : sans forfait de données\n";
+    out << "Prévision du volume fin de mois : " << bytesText(s.projectedVolumeBytes);
+    if (s.volumeAllowanceBytes > 0)
+        out << ", dépassement "
+            << bytesText(s.projectedVolumeBytes > s.volumeAllowanceBytes
+                             ? s.projectedVolumeBytes - s.volumeAllowanceBytes
+                             : 0);
+    out << "\n";
 }
 
 void printJson(const MonthStatus& s, std::ostream& out) {
@@ -68,9 +83,14 @@ void printJson(const MonthStatus& s, std::ostream& out) {
         << ", \"allowance_seconds\": " << std::to_string(s.allowanceSeconds)
         << ", \"allowance_left_seconds\": " << std::to_string(s.allowanceLeftSeconds)
         << ", \"amount_due\": " << jsonNumber(s.amountDue)
+        << ", \"received_bytes\": " << std::to_string(s.volume.received)
+        << ", \"sent_bytes\": " << std::to_string(s.volume.sent)
+        << ", \"volume_allowance_bytes\": " << std::to_string(s.volumeAllowanceBytes)
+        << ", \"volume_left_bytes\": " << std::to_string(s.volumeLeftBytes)
         << ", \"projection\": {\"used_seconds\": " << std::to_string(p.usedSeconds)
         << ", \"overrun_seconds\": " << std::to_string(p.overrunSeconds)
-        << ", \"amount_due\": " << jsonNumber(p.amountDue) << "}}\n";
+        << ", \"amount_due\": " << jsonNumber(p.amountDue)
+        << ", \"volume_bytes\": " << std::to_string(s.projectedVolumeBytes) << "}}\n";
 }
 
 // "--name value" or "--name=value": the value, moving `i` past it; nothing when it is missing.
@@ -99,7 +119,8 @@ std::string commandLineHelp() {
            "  Varlotte                  lance le compteur\n"
            "  Varlotte --status [--json] [--plan NOM]\n"
            "                            le mois du forfait en cours (ou de NOM) : temps utilisé, temps\n"
-           "                            restant, montant hors forfait, prévision à la fin du mois\n"
+           "                            restant, montant hors forfait, volume reçu et envoyé, volume\n"
+           "                            restant, prévision à la fin du mois\n"
            "  Varlotte --export-csv FICHIER [--plan NOM] [--month AAAA-MM]\n"
            "                            les connexions (de NOM, du mois AAAA-MM) en CSV dans FICHIER\n"
            "  Varlotte --help           ce texte\n"
@@ -196,8 +217,7 @@ int runCommandLine(const CommandLine& command, const std::string& dataFolder, co
             records.load();
             const std::vector<std::string> dataFiles{option::filePath(dataFolder),
                                                      tempo::filePath(dataFolder)};
-            switch (
-                writeRecordsCsv(records.lines(), {command.plan, command.month}, command.file, dataFiles)) {
+            switch (writeRecordsCsv(records, {command.plan, command.month}, command.file, dataFiles)) {
                 case CsvWrite::Written:
                     return kExitDone;
                 case CsvWrite::DataFile:
