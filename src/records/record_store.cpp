@@ -168,24 +168,19 @@ void RecordStore::load() {
 }
 
 void RecordStore::loadVolumes() {
-    // Each plan's volumes are read once, whatever number of records it has, and looked up in the
-    // sorted list as read: a full store's load makes no node per volume.
-    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> byPlan;
+    // Each plan's volumes are read once, whatever number of records it has.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> byPlan;
     m_volumes.assign(m_lines.size(), std::nullopt);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         std::optional<VolumePlace> place = volumePlace(m_lines[i]);
         if (!place)
             continue;
         auto [plan, fresh] = byPlan.try_emplace(ini::foldName(place->plan));
-        std::vector<std::pair<std::string, std::string>>& volumes = plan->second;
         if (fresh) {
-            volumes = m_file.recordVolumes(place->plan);
-            std::sort(volumes.begin(), volumes.end());
+            for (auto& [key, value] : m_file.recordVolumes(place->plan))
+                plan->second.emplace(std::move(key), std::move(value));
         }
-        auto v =
-            std::lower_bound(volumes.begin(), volumes.end(), place->key,
-                             [](const auto& entry, const std::string& key) { return entry.first < key; });
-        if (v != volumes.end() && v->first == place->key)
+        if (auto v = plan->second.find(place->key); v != plan->second.end())
             m_volumes[i] = parseVolume(v->second);
     }
 }
