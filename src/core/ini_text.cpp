@@ -177,16 +177,15 @@ std::optional<std::string_view> Document::find(std::string_view foldedSection,
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return std::nullopt;
-    const Index& index = keysOf(s->second);
-    auto k = index.keys.find(foldedKey);
-    if (k == index.keys.end())
+    auto k = s->second.keys.find(foldedKey);
+    if (k == s->second.keys.end())
         return std::nullopt;
-    return valueOf(index, k->second);
+    return valueOf(s->second, k->second);
 }
 
-std::string_view Document::valueOf(const Index& index, const KeyLine& line) const {
+std::string_view Document::valueOf(const Section& section, const KeyLine& line) const {
     if (line.decoded != kInText)
-        return index.decoded[line.decoded];
+        return section.decoded[line.decoded];
     return std::string_view(m_bytes).substr(line.lineStart + line.toValue, line.valueSize);
 }
 
@@ -195,9 +194,8 @@ std::optional<std::string> Document::spelling(std::string_view foldedSection,
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return std::nullopt;
-    const Index& index = keysOf(s->second);
-    auto k = index.keys.find(foldedKey);
-    if (k == index.keys.end())
+    auto k = s->second.keys.find(foldedKey);
+    if (k == s->second.keys.end())
         return std::nullopt;
     const KeyLine& line = k->second;
     const std::string_view raw =
@@ -211,30 +209,16 @@ std::vector<std::pair<std::string, std::string>> Document::entries(const std::st
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return out;
-    forEachKeyLine(s->second, [&](const Line& line, std::string&& key, std::size_t eq) {
-        std::string value = decode(unquote(trimBlanks(beforeNul(line.text.substr(eq + 1)))), line.cp1252);
-        if (!whole)
-            value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
-        out.emplace_back(std::move(key), std::move(value));
-    });
-    // Only the first occurrence of a key is read: drop the later ones, keeping the file's order.
-    std::vector<std::uint32_t> byKey(out.size());
-    for (std::uint32_t i = 0; i < byKey.size(); ++i)
-        byKey[i] = i;
-    std::stable_sort(byKey.begin(), byKey.end(),
-                     [&out](std::uint32_t a, std::uint32_t b) { return out[a].first < out[b].first; });
-    std::vector<bool> later(out.size(), false);
-    for (std::size_t i = 1; i < byKey.size(); ++i)
-        later[byKey[i]] = out[byKey[i]].first == out[byKey[i - 1]].first;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (later[i])
+    out.reserve(s->second.keys.size());
+    for (const auto& [key, line] : s->second.keys) {
+        if (!whole) {
+            out.emplace_back(key, valueOf(s->second, line));
             continue;
-        if (kept != i)
-            out[kept] = std::move(out[i]);
-        ++kept;
+        }
+        const std::string_view raw =
+            std::string_view(m_bytes).substr(line.equals() + 1, line.contentEnd() - line.equals() - 1);
+        out.emplace_back(key, decode(unquote(trimBlanks(beforeNul(raw))), line.cp1252));
     }
-    out.resize(kept);
     return out;
 }
 
@@ -243,10 +227,9 @@ std::vector<std::string> Document::keyNames(const std::string& foldedSection) co
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return out;
-    const Index& index = keysOf(s->second);
     std::vector<const KeyLine*> lines;
-    lines.reserve(index.keys.size());
-    for (const auto& entry : index.keys)
+    lines.reserve(s->second.keys.size());
+    for (const auto& entry : s->second.keys)
         lines.push_back(&entry.second);
     std::sort(lines.begin(), lines.end(),
               [](const KeyLine* a, const KeyLine* b) { return a->lineStart < b->lineStart; });
@@ -258,50 +241,8 @@ std::vector<std::string> Document::keyNames(const std::string& foldedSection) co
     return out;
 }
 
-// A line ends at CR, LF or a run of them; blank lines hold nothing.
-template <typename F>
-void Document::forEachLine(std::size_t from, std::size_t to, F&& f) const {
-    const std::string_view all = m_bytes;
-    std::size_t pos = from;
-    while (pos < to) {
-        if (isEol(all[pos])) {
-            ++pos;
-            continue;
-        }
-        Line line{pos, lineEnd(all, pos), 0, 0, {}, false};
-        line.eolEnd = line.contentEnd;
-        if (line.eolEnd < all.size())
-            line.eolEnd +=
-                (all[line.eolEnd] == '\r' && line.eolEnd + 1 < all.size() && all[line.eolEnd + 1] == '\n')
-                    ? 2
-                    : 1;
-        pos = line.eolEnd;
-        const std::string_view text = all.substr(line.start, line.contentEnd - line.start);
-        // In a file that is not UTF-8 as a whole, a line that is keeps reading as UTF-8: a stray byte
-        // elsewhere (a truncated character, garbage) must not turn "n°" into another key.
-        line.cp1252 = m_cp1252 && !utf8::isValid(text);
-        line.indent = std::min(text.find_first_not_of(kBlanks), text.size());
-        line.text = trimBlanks(text);
-        if (!line.text.empty() && line.text.front() != ';')
-            f(line);
-    }
-}
-
-// A section's body holds no header: a line that starts with "[" ends it.
-template <typename F>
-void Document::forEachKeyLine(const Section& section, F&& f) const {
-    forEachLine(section.bodyStart, section.bodyEnd, [&](const Line& line) {
-        const std::size_t eq = line.text.find('=');
-        if (eq == std::string_view::npos || line.contentEnd - line.start > kInText)
-            return;
-        std::string key = decodedName(trimBlanks(beforeNul(line.text.substr(0, eq))), line.cp1252);
-        if (!key.empty())
-            f(line, std::move(key), eq);
-    });
-}
-
-// Only the first occurrence of a section, and of a key inside it, is read: later ones are kept in the
-// file but never read.
+// A line ends at CR, LF or a run of them; blank lines hold nothing. Only the first occurrence of a
+// section, and of a key inside it, is indexed: later ones are kept in the file but never read.
 void Document::parse() {
     const std::string_view all = m_bytes;
     const std::size_t n = all.size();
@@ -312,75 +253,80 @@ void Document::parse() {
         else
             m_eol = firstEol + 1 < n && all[firstEol + 1] == '\n' ? "\r\n" : "\r";
     }
+    std::size_t pos = all.substr(0, 3) == kUtf8Bom ? 3 : 0;
     Section* current = nullptr;
-    forEachLine(all.substr(0, 3) == kUtf8Bom ? 3 : 0, n, [&](const Line& line) {
-        if (line.text.front() == '[') {
-            if (current)
-                current->bodyEnd = line.start;
-            current = nullptr;
-            const std::size_t close = line.text.rfind(']');
-            if (close == std::string_view::npos)
-                return;  // not a header; what follows belongs to no readable section
-            std::string name =
-                decodedName(trimBlanks(beforeNul(line.text.substr(1, close - 1))), line.cp1252);
-            auto [it, inserted] = m_sections.try_emplace(std::move(name));
-            if (!inserted)
-                return;
-            current = &it->second;
-            current->bodyStart = current->bodyEnd = current->appendAt = line.eolEnd;
-            current->appendNeedsEol = line.eolEnd == line.contentEnd;
-            return;
+    while (pos < n) {
+        if (isEol(all[pos])) {
+            ++pos;
+            continue;
         }
-        if (!current)
-            return;
-        current->bodyEnd = line.eolEnd;
-        if (line.text.find('=') == std::string_view::npos || line.contentEnd - line.start > kInText)
-            return;
-        current->appendAt = line.eolEnd;
-        current->appendNeedsEol = line.eolEnd == line.contentEnd;
-    });
-}
+        const std::size_t lineStart = pos;
+        const std::size_t contentEnd = lineEnd(all, pos);
+        std::size_t eolEnd = contentEnd;
+        if (eolEnd < n)
+            eolEnd += (all[eolEnd] == '\r' && eolEnd + 1 < n && all[eolEnd + 1] == '\n') ? 2 : 1;
+        pos = eolEnd;
 
-const Document::Index& Document::keysOf(const Section& section) const {
-    std::call_once(section.indexed, [this, &section] { section.index = makeIndex(section); });
-    return *section.index;
-}
-
-std::unique_ptr<Document::Index> Document::makeIndex(const Section& section) const {
-    auto made = std::make_unique<Index>();
-    Index& index = *made;
-    const std::string_view all = m_bytes;
-    forEachKeyLine(section, [&](const Line& line, std::string&& key, std::size_t eq) {
-        auto [it, inserted] = index.keys.try_emplace(std::move(key));
+        std::string_view line = all.substr(lineStart, contentEnd - lineStart);
+        // In a file that is not UTF-8 as a whole, a line that is keeps reading as UTF-8: a stray byte
+        // elsewhere (a truncated character, garbage) must not turn "n°" into another key.
+        const bool cp1252 = m_cp1252 && !utf8::isValid(line);
+        const std::size_t indent = std::min(line.find_first_not_of(kBlanks), line.size());
+        line = trimBlanks(line);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            std::size_t close = line.rfind(']');
+            if (close == std::string_view::npos) {
+                current = nullptr;  // not a header; what follows belongs to no readable section
+                continue;
+            }
+            std::string name = decodedName(trimBlanks(beforeNul(line.substr(1, close - 1))), cp1252);
+            auto [it, inserted] = m_sections.try_emplace(std::move(name));
+            current = inserted ? &it->second : nullptr;
+            if (current) {
+                current->appendAt = eolEnd;
+                current->appendNeedsEol = eolEnd == contentEnd;
+            }
+            continue;
+        }
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos || !current || contentEnd - lineStart > kInText)
+            continue;
+        current->appendAt = eolEnd;
+        current->appendNeedsEol = eolEnd == contentEnd;
+        std::string key = decodedName(trimBlanks(beforeNul(line.substr(0, eq))), cp1252);
+        if (key.empty())
+            continue;
+        auto [it, inserted] = current->keys.try_emplace(std::move(key));
         if (!inserted)
-            return;
-        const std::string_view raw = unquote(trimBlanks(beforeNul(line.text.substr(eq + 1))));
+            continue;
+        const std::string_view raw = unquote(trimBlanks(beforeNul(line.substr(eq + 1))));
         KeyLine& entry = it->second;
-        const auto within = [&line](std::size_t at) { return static_cast<std::uint32_t>(at - line.start); };
+        const auto within = [lineStart](std::size_t at) {
+            return static_cast<std::uint32_t>(at - lineStart);
+        };
         entry =
-            KeyLine{line.start, within(line.start + line.indent + eq), within(line.contentEnd), 0, 0, kInText,
-                    line.cp1252};
-        const std::size_t cut = line.cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
-        if (!line.cp1252 && cut == raw.size()) {
+            KeyLine{lineStart, within(lineStart + indent + eq), within(contentEnd), 0, 0, kInText, cp1252};
+        const std::size_t cut = cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
+        if (!cp1252 && cut == raw.size()) {
             entry.toValue = within(static_cast<std::size_t>(raw.data() - all.data()));
             entry.valueSize = static_cast<std::uint32_t>(raw.size());
-            return;
+            continue;
         }
-        std::string value = decode(raw, line.cp1252);
+        std::string value = decode(raw, cp1252);
         value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
-        entry.decoded = static_cast<std::uint32_t>(index.decoded.size());
-        index.decoded.push_back(std::move(value));
-    });
-    return made;
+        entry.decoded = static_cast<std::uint32_t>(current->decoded.size());
+        current->decoded.push_back(std::move(value));
+    }
 }
 
 const Document::KeyLine* Document::keyLine(std::string_view section, std::string_view key) const {
     auto s = m_sections.find(foldName(trimBlanks(section)));
     if (s == m_sections.end())
         return nullptr;
-    const Index& index = keysOf(s->second);
-    auto k = index.keys.find(foldName(trimBlanks(key)));
-    return k == index.keys.end() ? nullptr : &k->second;
+    auto k = s->second.keys.find(foldName(trimBlanks(key)));
+    return k == s->second.keys.end() ? nullptr : &k->second;
 }
 
 std::optional<std::string> Document::encode(std::string_view utf8, bool cp1252) const {
@@ -433,9 +379,8 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
         std::string fs = foldName(section), fk = foldName(key);
         auto s = m_sections.find(fs);
         if (s != m_sections.end()) {
-            const Index& index = keysOf(s->second);
-            auto k = index.keys.find(fk);
-            if (k != index.keys.end()) {
+            auto k = s->second.keys.find(fk);
+            if (k != s->second.keys.end()) {
                 if (!replaced.count(&k->second))
                     replacedOrder.push_back(&k->second);
                 replaced[&k->second] = w.remove ? std::nullopt : std::optional<std::string>(w.value);

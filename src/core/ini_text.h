@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +33,7 @@ struct Write {
 };
 
 // One parsed file. Offsets point into bytes(); names in the index are folded UTF-8. A file that
-// starts with the UTF-16LE byte-order mark is held, and edited, as its UTF-8 text. A section's keys
-// are indexed the first time one of them is looked up, not when the file is parsed: the largest
-// sections (the records and their volumes) are only ever read whole, and an index of them would hold
-// every record a second time.
+// starts with the UTF-16LE byte-order mark is held, and edited, as its UTF-8 text.
 class Document {
 public:
     explicit Document(std::string bytes);
@@ -52,8 +47,7 @@ public:
     std::optional<std::string_view> find(std::string_view foldedSection, std::string_view foldedKey) const;
     // A key as the file spells it (case and all), or nothing when the section has no such key.
     std::optional<std::string> spelling(std::string_view foldedSection, std::string_view foldedKey) const;
-    // Every key of a section (folded) with its value as read, in the file's order; with `whole`,
-    // values are not cut. Reads the section's lines without indexing them.
+    // Every key of a section (folded) with its value as read; with `whole`, values are not cut.
     std::vector<std::pair<std::string, std::string>> entries(const std::string& foldedSection,
                                                              bool whole = false) const;
     // Every key of a section as the file spells it (UTF-8), in the file's order.
@@ -89,36 +83,15 @@ private:
         std::size_t equals() const { return lineStart + toEquals; }
         std::size_t contentEnd() const { return lineStart + toContentEnd; }
     };
-    struct Index {
+    struct Section {
+        std::size_t appendAt;  // just after the line ending of its last key line (or header)
+        bool appendNeedsEol;   // that line is the file's last and has no line ending
         ByName<KeyLine> keys;
         std::vector<std::string> decoded;
     };
-    struct Section {
-        std::size_t bodyStart = 0, bodyEnd = 0;  // its lines: after its header, up to the next header
-        std::size_t appendAt = 0;              // just after the line ending of its last key line (or header)
-        bool appendNeedsEol = false;           // that line is the file's last and has no line ending
-        mutable std::unique_ptr<Index> index;  // made by keysOf(), once (snapshots are shared)
-        mutable std::once_flag indexed;
-    };
-    // A line of the file: where it starts, where its content and its line ending end, its text with
-    // the blanks around it dropped, and the blanks before it.
-    struct Line {
-        std::size_t start, contentEnd, eolEnd, indent;
-        std::string_view text;
-        bool cp1252;  // the line reads as Windows-1252
-    };
-    // Calls `f` for each line between `from` and `to` that is not blank.
-    template <typename F>
-    void forEachLine(std::size_t from, std::size_t to, F&& f) const;
-    // Calls `f(line, folded key, "=" position in line.text)` for each key line of a section's body, every
-    // occurrence of a key included.
-    template <typename F>
-    void forEachKeyLine(const Section& section, F&& f) const;
 
     void parse();
-    const Index& keysOf(const Section& section) const;
-    std::unique_ptr<Index> makeIndex(const Section& section) const;
-    std::string_view valueOf(const Index& index, const KeyLine& line) const;
+    std::string_view valueOf(const Section& section, const KeyLine& line) const;
     const KeyLine* keyLine(std::string_view section, std::string_view key) const;
     std::optional<std::string> encode(std::string_view utf8, bool cp1252) const;
     // Where a new value starts on a key line: after "=" and, unless the value brings its own, the
