@@ -2,7 +2,7 @@
 """Resident memory, processor time and D-Bus messages of the running program while it counts a
 connection, and the mapped files that take most of its memory:
 measure_resources.py <program> [seconds] [records]   (default 60 s, no records; a full store holds
-32767 records, each with its volume)."""
+32767 records)."""
 
 import os
 import subprocess
@@ -87,16 +87,11 @@ def main():
     s = Session(sys.argv[1])
     try:
         sep = "     |     "
-        # Each record starts at its own second (its volume is found by its plan, date and start), and
-        # has a volume of some megabytes.
-        starts = [(f"{i % 28 + 1:02}", f"{i % 12 + 1:02}", f"{i // 3600:02}:{i // 60 % 60:02}:{i % 60:02}")
-                  for i in range(1, records + 1)]
         s.write_option(dict(MAISON, **{
-            "Enregistrement": {str(i): sep.join([f"00:{i % 60:02}:{i % 57:02}", t, f"{d}/{m}/2026", "Maison"])
-                               for i, (d, m, t) in enumerate(starts, 1)},
+            "Enregistrement": {str(i): sep.join([f"00:{i % 60:02}:{i % 57:02}", f"{i % 24:02}:{i % 59:02}:00",
+                                                 f"{i % 28 + 1:02}/{i % 12 + 1:02}/2026", "Maison"])
+                               for i in range(1, records + 1)},
             "nbdent": {"n°": str(records)},
-            "Connexions Maison": {f"2026{m}{d}{t.replace(':', '')}": f"{i * 1234567}/{i * 234567}"
-                                  for i, (d, m, t) in enumerate(starts, 1)},
         }))
         pid = s.launch()
         s.connect(name="Box")
