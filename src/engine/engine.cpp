@@ -201,11 +201,13 @@ void Engine::tell(Fault fault) {
 std::string Engine::trayTipText() const {
     // The counters' line as the notification area of old kept it, 63 characters at most; below it
     // what they are counted against: the plan and what it owes beyond its allowance.
-    std::string tip =
-        "TT: " + m_state.monthTotal + " | T: " + m_state.connectionLength + " | TR: " + m_state.allowanceLeft;
+    const Translator& t = m_deps.dialogs;
+    std::string tip = fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "TT: %1 | T: %2 | TR: %3")),
+                               {m_state.monthTotal, m_state.connectionLength, m_state.allowanceLeft});
     tip.resize(utf8::firstBytes(tip, 63).size());
     if (!m_state.planName.empty())
-        tip += "\n" + m_state.planName + " — hors forfait " + eurosText(numberOrZero(m_state.amountDue));
+        tip += "\n" + fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "%1 — hors forfait %2")),
+                               {m_state.planName, eurosText(numberOrZero(m_state.amountDue))});
     return tip;
 }
 

@@ -17,9 +17,11 @@
 #include "core/ini_store.h"
 #include "core/qt/message_box_dialogs.h"
 #include "core/qt/translations.h"
+#include "engine/allowance_alerts.h"
 #include "plans/qt/on_demand_printer.h"
 #include "plans/qt/print/report_printer.h"
 #include "records/csv_export.h"
+#include "shell/qt/desktop_notifications_dbus.h"
 #include "skins/qt/picture_button.h"
 #include "support/fakes.h"
 #include "support/port_fakes.h"
@@ -273,6 +275,34 @@ TEST_F(MainWindowLanguageTest, WindowAndBoxesSpeakTheUsersLanguage) {
            "Cannot write the file \"/tmp/août.csv\".");
     expect(box->windowTitle(), "Exporter en CSV", "Export as CSV");
     delete box;
+
+    // The day box shows its days in the user's language; the plan keeps the list's own word.
+    auto* day = child<QComboBox>("Text5");
+    day->setEnabled(true);
+    QTest::keyClick(day, Qt::Key_End);
+    expect(day->currentText(), "La Semaine", "Weekdays");
+    EXPECT_EQ(state.payingDay, "La Semaine");
+    state.payingDay = "Lundi";
+    window.refresh();
+    expect(day->currentText(), "Lundi", "Monday");
+
+    // The notification icon's tip and a desktop notification.
+    test::writeFile(dir.file("option.ini"),
+                    "[Typeconex]\nForfait=Maison\n[Forfaits]\nMaison=/0/0/0/0/0/20\n"
+                    "[Dernc Maison]\ntemps=12:30:00\navf=07:30:00\nprix=1,25\n");
+    test::RecordingTray tray;
+    MainState shown;
+    Engine tipEngine(shown, Engine::Deps{clock, source, boxes, records, &tray}, dir.path());
+    tipEngine.startUp();
+    ASSERT_EQ(tray.tips.size(), 1u);
+    expect(QString::fromStdString(tray.tips[0]),
+           "TT: 12:30:00 | T: 00:00:00 | TR: 07:30:00\nMaison — hors forfait 1,25 €",
+           "Month: 12:30:00 | Now: 00:00:00 | Left: 07:30:00\nMaison — beyond the plan 1.25 €");
+    const AlertText alert =
+        alertText(AlertKind::First, "Maison", {45000, 72000}, AlertSettings(), 0, {}, DBusNotifications());
+    expect(QString::fromStdString(alert.summary + "\n" + alert.body),
+           "Forfait Maison : 80 % utilisés\nTemps utilisé : 12:30:00 sur 20 h, temps restant : 07:30:00.",
+           "Plan Maison: 80% used\nTime used: 12:30:00 of 20 h, time left: 07:30:00.");
 }
 
 TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
