@@ -377,6 +377,22 @@ refuses to write over "option.ini" or "tempo.ini".
             <source>impossible d'écrire le fichier « %1 ».</source>
             <translation>cannot write the file "%1".</translation>
         </message>
+        <message>
+            <source>Le site n'a pas pu être ouvert : aucun navigateur web ne l'a pris en charge. Son adresse : %1</source>
+            <translation>The web site could not be opened: no web browser took it. Its address: %1</translation>
+        </message>
+        <message>
+            <source>Le lecteur %1 n'est pas prêt.</source>
+            <translation>The drive %1 is not ready.</translation>
+        </message>
+        <message>
+            <source>Valable: oui</source>
+            <translation>Valid: yes</translation>
+        </message>
+        <message>
+            <source>Valable: non</source>
+            <translation>Valid: no</translation>
+        </message>
     </context>
     <context>
         <name>vq::AboutBox</name>
@@ -572,6 +588,10 @@ refuses to write over "option.ini" or "tempo.ini".
         <message>
             <source>Classer par date (la plus récente en bas)</source>
             <translation>Sort by date (most recent at the bottom)</translation>
+        </message>
+        <message>
+            <source>   Temps               Départ                 Date                   Connexion </source>
+            <translation>   Time                Start                  Date                   Connection </translation>
         </message>
     </context>
     <context>
