@@ -412,6 +412,10 @@ refuses to write over "option.ini" or "tempo.ini".
             <source>Aide, skins et info sur :</source>
             <translation>Help, skins and news at:</translation>
         </message>
+        <message>
+            <source>Fermer</source>
+            <translation>Close</translation>
+        </message>
     </context>
     <context>
         <name>vq::MainWindow</name>
@@ -607,6 +611,18 @@ refuses to write over "option.ini" or "tempo.ini".
         <message>
             <source>Sortir</source>
             <translation>Close</translation>
+        </message>
+        <message>
+            <source>Lecteur</source>
+            <translation>Drive</translation>
+        </message>
+        <message>
+            <source>Dossiers</source>
+            <translation>Folders</translation>
+        </message>
+        <message>
+            <source>Skin valable</source>
+            <translation>Valid skin</translation>
         </message>
     </context>
     <context>

@@ -40,10 +40,12 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& p
     m_drives = new QComboBox(this);
     m_drives->setObjectName(QStringLiteral("Drive1"));
     m_drives->setGeometry(4, 4, kWidth - 8, 24);
+    m_drives->setAccessibleName(tr("Lecteur"));
 
     m_folders = new QListWidget(this);
     m_folders->setObjectName(QStringLiteral("Dir1"));
     m_folders->setGeometry(4, 32, kWidth - 8, kListHeight);
+    m_folders->setAccessibleName(tr("Dossiers"));
 
     const int below = 32 + kListHeight;
     m_ok = new QPushButton(tr("Ok"), this);
@@ -56,6 +58,7 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& p
     m_verdict->setAlignment(Qt::AlignCenter);
     m_verdict->setFocusPolicy(Qt::NoFocus);
     m_verdict->setGeometry(4, below + 29, kWidth - 8, 20);
+    m_verdict->setAccessibleName(tr("Skin valable"));
 
     m_quit = new QPushButton(tr("Sortir"), this);
     m_quit->setObjectName(QStringLiteral("Command2"));
@@ -66,6 +69,9 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& p
     m_path->setObjectName(QStringLiteral("Text1"));
     m_path->setGeometry(4, kHeight + 8, kWidth - 8, 20);
     m_path->hide();
+    // Tab goes from the drives down to "Sortir"; Enter presses the focused button as Space does.
+    for (QPushButton* button : {m_ok, m_quit})
+        button->setAutoDefault(true);
 
     QString start = QDir::cleanPath(startFolder.isEmpty() ? QDir::currentPath() : startFolder);
     if (!QDir(start).exists()) {
