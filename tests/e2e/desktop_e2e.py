@@ -30,9 +30,8 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, DELETE_AT, OPTIONS_AT,  # noqa: E402
-                     OPTIONS_QUIT_AT, PRINT_AT, QUIT_AT, RECORDS_AT, REDUCE_AT, SKIN_AT, WATCHER, Failure, Session,
-                     check,
-                     clock_at, seconds, wait_for)
+                     OPTIONS_QUIT_AT, PRINT_AT, QUIT_AT, RECORDS_AT, REDUCE_AT, SKIN_AT, WATCHER, Failure,
+                     check, clock_at, run_scenario, seconds, wait_for)
 
 
 # A month past its 20-hour allowance, with 2,36 € due beyond it.
@@ -263,9 +262,8 @@ def main():
     if len(sys.argv) != 3 or sys.argv[2] not in scenarios:
         print(__doc__)
         return 2
-    session = None
-    try:
-        session = Session(sys.argv[1])
+
+    def body(session):
         if sys.argv[2] == "status_notifier":
             session.status_notifier_watcher()
             os.makedirs(os.path.join(session.env["XDG_CONFIG_HOME"], "autostart"))
@@ -292,14 +290,7 @@ def main():
             calls.stop()
         else:
             scenarios[sys.argv[2]](session, pid, wid)
-        print(f"PASS {sys.argv[2]}")
-        return 0
-    except Failure as e:
-        print(f"FAIL: {e}")
-        return 1
-    finally:
-        if session is not None:
-            session.close()
+    return run_scenario(sys.argv[2], sys.argv[1], body)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,6 @@ python-dbusmock plays NetworkManager (and, when asked, a D-Bus notification area
 of its own (the program keeps its INI files next to itself when it can write there)."""
 
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -45,6 +44,27 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def run_scenario(name, program, body):
+    """Runs body(session) on a fresh session and says PASS or FAIL (with the end of the program's
+    output); returns the exit status."""
+    session = None
+    try:
+        session = Session(program)
+        body(session)
+        print(f"PASS {name}")
+        return 0
+    except Failure as e:
+        print(f"FAIL {name}: {e}")
+        log = os.path.join(session.tmp, "program.log") if session is not None else ""
+        if os.path.exists(log):
+            with open(log, errors="replace") as f:
+                print(f.read()[-2000:])
+        return 1
+    finally:
+        if session is not None:
+            session.close()
 
 
 def require_tools():
