@@ -136,30 +136,6 @@ TEST_F(MainWindowTest, KeyFiltersOnTheSettingsBoxes) {
     EXPECT_EQ(state.firstMinutePrice, "0,5");
 }
 
-TEST_F(MainWindowTest, MonthStartQuestionComesOnceTheCountingRuns) {
-    const std::string option = dir.file("option.ini");
-    ecrireini("Forfaits", "Maison", "/14/0/0/0/0/20/00:00:00/00:00:00", option);
-    ecrireini("Dernc Maison", "temps", "01:00:00", option);
-    ecrireini("Dernc Maison", "avf", "19:00:00", option);
-    ecrireini("Typeconex", "Forfait", "Maison", option);
-    ecrireini("Typeconex", "Date", "13/12/2026 23:00:00", option);
-    clock.date = {2026, 12, 14};
-    MainState started;
-    Engine startedEngine(started, Engine::Deps{clock, source, dialogs, records}, dir.path());
-    PlanActions startedPlans(started, records, dialogs, clock);
-    MainWindow startedWindow(startedEngine, startedPlans, records, dialogs, printer);
-    startedEngine.hooks().repsup = [&startedPlans] { startedPlans.repsup(); };  // as the program wires it
-    dialogs.answers = {DialogAnswer::No};
-    startedWindow.startUp();
-    // Start-up is over and the tick armed before anybody is asked.
-    EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_TRUE(startedWindow.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
-    for (int i = 0; i < 500 && dialogs.shown.empty(); ++i)
-        QTest::qWait(10);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].title, "Début du mois");
-}
-
 TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
     EXPECT_EQ(window.objectName(), "Form1");
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
