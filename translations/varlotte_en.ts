@@ -351,7 +351,7 @@ refuses to write over "option.ini" or "tempo.ini".
         </message>
         <message>
             <source>indiquez --status ou --export-csv.</source>
-            <translation>give --status or --export-csv.</translation>
+            <translation>use --status or --export-csv.</translation>
         </message>
         <message>
             <source>--month ne sert qu'avec --export-csv.</source>

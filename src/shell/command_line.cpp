@@ -170,14 +170,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Transla
 int runCommandLine(const CommandLine& command, const std::string& dataFolder, const Clock& clock,
                    std::ostream& out, std::ostream& err, const Translator& translator) {
     // A message names the program first, as commands do.
-    const auto tell = [&err, &translator](const char* pattern,
-                                          std::initializer_list<std::string_view> parts) {
-        err << fillText(translator.localized(QT_TRANSLATE_NOOP("Varlotte", "Varlotte : %1")),
-                        {fillText(translator.localized(pattern), parts)})
+    const auto say = [&err, &translator](const std::string& message) {
+        err << fillText(translator.localized(QT_TRANSLATE_NOOP("Varlotte", "Varlotte : %1")), {message})
             << "\n";
     };
+    const auto tell = [&say, &translator](const char* pattern,
+                                          std::initializer_list<std::string_view> parts) {
+        say(fillText(translator.localized(pattern), parts));
+    };
     if (!command.error.empty()) {
-        tell("%1", {command.error});
+        say(command.error);
         err << commandLineHelp(translator);
         return kExitUsage;
     }
