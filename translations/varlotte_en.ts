@@ -393,6 +393,10 @@ refuses to write over "option.ini" or "tempo.ini".
             <source>Valable: non</source>
             <translation>Valid: no</translation>
         </message>
+        <message>
+            <source>Le fichier %1 n'a pas pu être écrit.</source>
+            <translation>The file %1 could not be written.</translation>
+        </message>
     </context>
     <context>
         <name>vq::AboutBox</name>
