@@ -397,6 +397,14 @@ refuses to write over "option.ini" or "tempo.ini".
             <source>Le fichier %1 n'a pas pu être écrit.</source>
             <translation>The file %1 could not be written.</translation>
         </message>
+        <message>
+            <source>Varlotte Qyr par Ondine Marsac</source>
+            <translation>Varlotte Qyr by Ondine Marsac</translation>
+        </message>
+        <message>
+            <source>Temps Total de %1 : %2       Prix à payer : %3€</source>
+            <translation>Total time of %1: %2       To pay: %3€</translation>
+        </message>
     </context>
     <context>
         <name>vq::AboutBox</name>
