@@ -74,14 +74,15 @@ QString chooseDataFolder(const QString& programFolder, bool forCounting) {
 // The command line: parsed before any window system is touched, run with a core application only
 // (no display, no single-copy socket, no lock).
 int runCommandLine(int argc, char** argv, const std::vector<std::string>& args) {
-    const vq::CommandLine command = vq::parseCommandLine(args);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf8(kAppName));
     vq::installTranslations(QCoreApplication::applicationDirPath());
+    const vq::QtTranslator translator;
+    const vq::CommandLine command = vq::parseCommandLine(args, translator);
     const std::string dataFolder =
         chooseDataFolder(QCoreApplication::applicationDirPath(), false).toStdString();
     vq::SystemClock clock;
-    return vq::runCommandLine(command, dataFolder, clock, std::cout, std::cerr);
+    return vq::runCommandLine(command, dataFolder, clock, std::cout, std::cerr, translator);
 }
 
 }  // namespace
