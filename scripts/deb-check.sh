@@ -60,7 +60,8 @@ echo "   desktop-file-validate: no error, no warning"
 version="$(dpkg-deb -f "$deb" Version)"
 [ "$(/usr/bin/varlotte --version)" = "Varlotte Qyr $version" ] || fail "varlotte --version does not say $version"
 echo "   varlotte --version: $(/usr/bin/varlotte --version)"
-# The completion offers the options that the command's help lists.
+# The help names the command as installed, and the completion offers the options that it lists.
+/usr/bin/varlotte --help | grep -q "^  varlotte --status" || fail "varlotte --help does not name the varlotte command"
 completion="$(bash -c 'source /usr/share/bash-completion/completions/varlotte
   COMP_WORDS=(varlotte --); COMP_CWORD=1; _varlotte; echo "${COMPREPLY[*]}"')"
 for option in $(/usr/bin/varlotte --help | grep -o -- '--[a-z-]*' | sort -u); do

@@ -211,6 +211,238 @@
             <source>La déconnexion avec l'ordinateur hôte est réussie.</source>
             <translation>Disconnected from the host.</translation>
         </message>
+        <message>
+            <source>Varlotte : %1</source>
+            <translation>varlotte: %1</translation>
+        </message>
+        <message>
+            <source>Forfait %1 : dépassement prévu</source>
+            <translation>Plan %1: overrun expected</translation>
+        </message>
+        <message>
+            <source>Au rythme actuel, le temps du mois atteindra %1 le %2, pour un forfait de %3.</source>
+            <translation>At the present pace, the month's time will reach %1 on %2, for a plan of %3.</translation>
+        </message>
+        <message>
+            <source>Forfait %1 : %2 % utilisés</source>
+            <translation>Plan %1: %2% used</translation>
+        </message>
+        <message>
+            <source>Temps utilisé : %1 sur %2, temps restant : %3.</source>
+            <translation>Time used: %1 of %2, time left: %3.</translation>
+        </message>
+        <message>
+            <source>TT: %1 | T: %2 | TR: %3</source>
+            <translation>Month: %1 | Now: %2 | Left: %3</translation>
+        </message>
+        <message>
+            <source>%1 — hors forfait %2</source>
+            <translation>%1 — beyond the plan %2</translation>
+        </message>
+        <message>
+            <source>Volume du mois : %1</source>
+            <translation>Data this month: %1</translation>
+        </message>
+        <message>
+            <source>Volume du mois : %1 — reste %2</source>
+            <translation>Data this month: %1 — %2 left</translation>
+        </message>
+        <message>
+            <source>Lundi</source>
+            <translation>Monday</translation>
+        </message>
+        <message>
+            <source>Mardi</source>
+            <translation>Tuesday</translation>
+        </message>
+        <message>
+            <source>Mercredi</source>
+            <translation>Wednesday</translation>
+        </message>
+        <message>
+            <source>Jeudi</source>
+            <translation>Thursday</translation>
+        </message>
+        <message>
+            <source>Vendredi</source>
+            <translation>Friday</translation>
+        </message>
+        <message>
+            <source>Samedi</source>
+            <translation>Saturday</translation>
+        </message>
+        <message>
+            <source>Dimanche</source>
+            <translation>Sunday</translation>
+        </message>
+        <message>
+            <source>La Semaine</source>
+            <translation>Weekdays</translation>
+        </message>
+        <message>
+            <source>Forfait : %1</source>
+            <translation>Plan: %1</translation>
+        </message>
+        <message>
+            <source>Mois du forfait : du %1 au %2</source>
+            <translation>Plan month: %1 to %2</translation>
+        </message>
+        <message>
+            <source>Temps utilisé : %1</source>
+            <translation>Time used: %1</translation>
+        </message>
+        <message>
+            <source>Temps restant : %1 sur %2</source>
+            <translation>Time left: %1 of %2</translation>
+        </message>
+        <message>
+            <source>Temps restant : sans forfait d'heures</source>
+            <translation>Time left: no hours allowance</translation>
+        </message>
+        <message>
+            <source>Hors forfait : %1</source>
+            <translation>Beyond the plan: %1</translation>
+        </message>
+        <message>
+            <source>Connexion en cours : oui</source>
+            <translation>Connection open: yes</translation>
+        </message>
+        <message>
+            <source>Connexion en cours : non</source>
+            <translation>Connection open: no</translation>
+        </message>
+        <message>
+            <source>Prévision fin de mois : %1, dépassement %2, %3</source>
+            <translation>End-of-month forecast: %1, overrun %2, %3</translation>
+        </message>
+        <message>
+            <source>%1 Go</source>
+            <translation>%1 GB</translation>
+        </message>
+        <message>
+            <source>%1 Mo</source>
+            <translation>%1 MB</translation>
+        </message>
+        <message>
+            <source>Volume utilisé : %1 (reçu %2, envoyé %3)</source>
+            <translation>Data used: %1 (received %2, sent %3)</translation>
+        </message>
+        <message>
+            <source>Volume restant : %1 sur %2</source>
+            <translation>Data left: %1 of %2</translation>
+        </message>
+        <message>
+            <source>Prévision du volume fin de mois : %1, dépassement %2</source>
+            <translation>End-of-month data forecast: %1, overrun %2</translation>
+        </message>
+        <message>
+            <source>Volume restant : sans forfait de données</source>
+            <translation>Data left: no data allowance</translation>
+        </message>
+        <message>
+            <source>Prévision du volume fin de mois : %1</source>
+            <translation>End-of-month data forecast: %1</translation>
+        </message>
+        <message>
+            <source>Utilisation :
+  varlotte                  lance le compteur
+  varlotte --status [--json] [--plan NOM]
+                            le mois du forfait en cours (ou de NOM) : temps utilisé, temps
+                            restant, montant hors forfait, volume reçu et envoyé, volume
+                            restant, prévision à la fin du mois
+  varlotte --export-csv FICHIER [--plan NOM] [--month AAAA-MM]
+                            les connexions (de NOM, du mois AAAA-MM) en CSV dans FICHIER
+  varlotte --help           ce texte
+  varlotte --version        la version du programme
+Ces commandes lisent les fichiers du compteur sans jamais les modifier : --export-csv
+refuse d'écrire sur « option.ini » ou « tempo.ini ».
+</source>
+            <translation>Usage:
+  varlotte                  starts the counter
+  varlotte --status [--json] [--plan NAME]
+                            the month of the plan in use (or of NAME): time used, time
+                            left, amount beyond the plan, data received and sent, data
+                            left, forecast for the end of the month
+  varlotte --export-csv FILE [--plan NAME] [--month YYYY-MM]
+                            the connections (of NAME, of the month YYYY-MM) as CSV in FILE
+  varlotte --help           this text
+  varlotte --version        the program's version
+These commands read the counter's files and never change them: --export-csv
+refuses to write over "option.ini" or "tempo.ini".
+</translation>
+        </message>
+        <message>
+            <source>l'option %1 attend une valeur.</source>
+            <translation>option %1 needs a value.</translation>
+        </message>
+        <message>
+            <source>mois « %1 » illisible : écrivez-le AAAA-MM (par exemple 2026-12).</source>
+            <translation>unreadable month "%1": write it YYYY-MM (for example 2026-12).</translation>
+        </message>
+        <message>
+            <source>argument inconnu « %1 ».</source>
+            <translation>unknown argument "%1".</translation>
+        </message>
+        <message>
+            <source>--status et --export-csv ne vont pas ensemble.</source>
+            <translation>--status and --export-csv do not go together.</translation>
+        </message>
+        <message>
+            <source>indiquez --status ou --export-csv.</source>
+            <translation>use --status or --export-csv.</translation>
+        </message>
+        <message>
+            <source>--month ne sert qu'avec --export-csv.</source>
+            <translation>--month only goes with --export-csv.</translation>
+        </message>
+        <message>
+            <source>--json ne sert qu'avec --status.</source>
+            <translation>--json only goes with --status.</translation>
+        </message>
+        <message>
+            <source>aucun forfait en cours (dans %1).</source>
+            <translation>no plan in use (in %1).</translation>
+        </message>
+        <message>
+            <source>forfait « %1 » inconnu (dans %2).</source>
+            <translation>unknown plan "%1" (in %2).</translation>
+        </message>
+        <message>
+            <source>« %1 » est un fichier de données du compteur : l'export ne le remplace pas.</source>
+            <translation>"%1" is one of the counter's data files: the export does not replace it.</translation>
+        </message>
+        <message>
+            <source>impossible d'écrire le fichier « %1 ».</source>
+            <translation>cannot write the file "%1".</translation>
+        </message>
+        <message>
+            <source>Le site n'a pas pu être ouvert : aucun navigateur web ne l'a pris en charge. Son adresse : %1</source>
+            <translation>The web site could not be opened: no web browser took it. Its address: %1</translation>
+        </message>
+        <message>
+            <source>Le lecteur %1 n'est pas prêt.</source>
+            <translation>The drive %1 is not ready.</translation>
+        </message>
+        <message>
+            <source>Valable: oui</source>
+            <translation>Valid: yes</translation>
+        </message>
+        <message>
+            <source>Valable: non</source>
+            <translation>Valid: no</translation>
+        </message>
+        <message>
+            <source>Le fichier %1 n'a pas pu être écrit.</source>
+            <translation>The file %1 could not be written.</translation>
+        </message>
+        <message>
+            <source>Varlotte Qyr par Ondine Marsac</source>
+            <translation>Varlotte Qyr by Ondine Marsac</translation>
+        </message>
+        <message>
+            <source>Temps Total de %1 : %2       Prix à payer : %3€</source>
+            <translation>Total time of %1: %2       To pay: %3€</translation>
+        </message>
     </context>
     <context>
         <name>vq::AboutBox</name>
@@ -229,6 +461,10 @@
         <message>
             <source>Aide, skins et info sur :</source>
             <translation>Help, skins and news at:</translation>
+        </message>
+        <message>
+            <source>Fermer</source>
+            <translation>Close</translation>
         </message>
     </context>
     <context>
@@ -407,6 +643,10 @@
             <source>Classer par date (la plus récente en bas)</source>
             <translation>Sort by date (most recent at the bottom)</translation>
         </message>
+        <message>
+            <source>   Temps               Départ                 Date                   Connexion </source>
+            <translation>   Time                Start                  Date                   Connection </translation>
+        </message>
     </context>
     <context>
         <name>vq::SkinChooser</name>
@@ -421,6 +661,18 @@
         <message>
             <source>Sortir</source>
             <translation>Close</translation>
+        </message>
+        <message>
+            <source>Lecteur</source>
+            <translation>Drive</translation>
+        </message>
+        <message>
+            <source>Dossiers</source>
+            <translation>Folders</translation>
+        </message>
+        <message>
+            <source>Skin valable</source>
+            <translation>Valid skin</translation>
         </message>
     </context>
     <context>

@@ -105,19 +105,27 @@ std::vector<AlertKind> dueAlerts(const AllowanceUse& use, bool projectedOverrun,
 }
 
 AlertText alertText(AlertKind kind, const std::string& plan, const AllowanceUse& use,
-                    const AlertSettings& settings, std::int64_t projectedSeconds, Date lastDay) {
+                    const AlertSettings& settings, std::int64_t projectedSeconds, Date lastDay,
+                    const Translator& translator) {
+    const auto say = [&translator](const char* pattern, std::initializer_list<std::string_view> parts) {
+        return fillText(translator.localized(pattern), parts);
+    };
     const std::string allowance = std::to_string(use.allowanceSeconds / 3600) + " h";
     AlertText text;
     if (kind == AlertKind::Projection) {
-        text.summary = "Forfait " + plan + " : dépassement prévu";
-        text.body = "Au rythme actuel, le temps du mois atteindra " + durationFromSeconds(projectedSeconds) +
-                    " le " + dateText(lastDay) + ", pour un forfait de " + allowance + ".";
+        text.summary = say(QT_TRANSLATE_NOOP("Varlotte", "Forfait %1 : dépassement prévu"), {plan});
+        text.body = say(QT_TRANSLATE_NOOP("Varlotte",
+                                          "Au rythme actuel, le temps du mois atteindra %1 le %2, pour un "
+                                          "forfait de %3."),
+                        {durationFromSeconds(projectedSeconds), dateText(lastDay), allowance});
         return text;
     }
     const int share = kind == AlertKind::First ? settings.firstPercent : settings.secondPercent;
-    text.summary = "Forfait " + plan + " : " + std::to_string(share) + " % utilisés";
-    text.body = "Temps utilisé : " + durationFromSeconds(use.usedSeconds) + " sur " + allowance +
-                ", temps restant : " + durationFromSeconds(use.allowanceSeconds - use.usedSeconds) + ".";
+    text.summary =
+        say(QT_TRANSLATE_NOOP("Varlotte", "Forfait %1 : %2 % utilisés"), {plan, std::to_string(share)});
+    text.body = say(QT_TRANSLATE_NOOP("Varlotte", "Temps utilisé : %1 sur %2, temps restant : %3."),
+                    {durationFromSeconds(use.usedSeconds), allowance,
+                     durationFromSeconds(use.allowanceSeconds - use.usedSeconds)});
     return text;
 }
 
@@ -160,7 +168,7 @@ void AllowanceAlerts::check() {
     markSent(due);
     for (AlertKind kind : due) {
         const AlertText text =
-            alertText(kind, s.planName, *use, m_settings, projected, addDays(month.end, -1));
+            alertText(kind, s.planName, *use, m_settings, projected, addDays(month.end, -1), m_out);
         m_out.show(text.summary, text.body);
     }
 }

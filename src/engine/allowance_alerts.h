@@ -56,9 +56,10 @@ struct AlertText {
     std::string body;
 };
 // The notification's texts. `projected` is the month's time at its end at the present pace, and
-// `lastDay` the billing month's last day (both for the projection only).
+// `lastDay` the billing month's last day (both for the projection only). In the user's language.
 AlertText alertText(AlertKind kind, const std::string& plan, const AllowanceUse& use,
-                    const AlertSettings& settings, std::int64_t projectedSeconds, Date lastDay);
+                    const AlertSettings& settings, std::int64_t projectedSeconds, Date lastDay,
+                    const Translator& translator = Translator());
 
 // Watches the main window's state after each change and sends the alerts due. On an ordinary tick it
 // only compares numbers: "option.ini" is read when the plan or the billing month changes, and

@@ -207,17 +207,23 @@ void Engine::tell(Fault fault) {
 std::string Engine::trayTipText() const {
     // The counters' line as the notification area of old kept it, 63 characters at most; below it
     // what they are counted against: the plan and what it owes beyond its allowance.
-    std::string tip =
-        "TT: " + m_state.monthTotal + " | T: " + m_state.connectionLength + " | TR: " + m_state.allowanceLeft;
+    const Translator& t = m_deps.dialogs;
+    std::string tip = fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "TT: %1 | T: %2 | TR: %3")),
+                               {m_state.monthTotal, m_state.connectionLength, m_state.allowanceLeft});
     tip.resize(utf8::firstBytes(tip, 63).size());
     if (!m_state.planName.empty())
-        tip += "\n" + m_state.planName + " — hors forfait " + eurosText(numberOrZero(m_state.amountDue));
+        tip += "\n" + fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "%1 — hors forfait %2")),
+                               {m_state.planName, eurosText(numberOrZero(m_state.amountDue))});
     // Where volume is measured, the month's, and what is left of the plan's data allowance.
     if (measuring()) {
         const std::uint64_t used = m_state.monthVolume.total();
-        tip += "\nVolume du mois : " + bytesText(used);
-        if (const std::uint64_t allowance = allowanceBytes(m_state.dataAllowance); allowance > 0)
-            tip += " — reste " + bytesText(allowance > used ? allowance - used : 0);
+        const std::uint64_t allowance = allowanceBytes(m_state.dataAllowance);
+        tip += "\n" +
+               (allowance > 0
+                    ? fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "Volume du mois : %1 — reste %2")),
+                               {bytesText(used), bytesText(allowance > used ? allowance - used : 0)})
+                    : fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "Volume du mois : %1")),
+                               {bytesText(used)}));
     }
     return tip;
 }

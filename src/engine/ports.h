@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "core/translator.h"
+
 namespace vq {
 
 class TrayTip {
 public:
     virtual ~TrayTip() = default;
-    // Sets the notification icon's tip ("TT: ... | T: ... | TR: ...").
+    // Sets the notification icon's tip ("TT: ... | T: ... | TR: ..." in French).
     virtual void setTip(const std::string& tip) = 0;
 };
 
@@ -20,7 +22,9 @@ public:
     virtual void connectionOpened(int installedVersion) = 0;
 };
 
-class DesktopNotifications {
+// The notifications say their texts in the user's language: they are the translation port of the
+// logic that sends them.
+class DesktopNotifications : public Translator {
 public:
     virtual ~DesktopNotifications() = default;
     // Shows a notification on the desktop; never blocks, and does nothing when the desktop shows none.

@@ -4,11 +4,16 @@
 #include <array>
 #include <string_view>
 
+#include "core/translator.h"
+
 namespace vq {
 
-// The day box's list, in its order.
-inline constexpr std::array<std::string_view, 8> kDayBoxList{"Lundi",    "Mardi",  "Mercredi", "Jeudi",
-                                                             "Vendredi", "Samedi", "Dimanche", "La Semaine"};
+// The day box's list, in its order: the values the plan record keeps, whatever language shows them.
+inline constexpr std::array<const char*, 8> kDayBoxList{
+    QT_TRANSLATE_NOOP("Varlotte", "Lundi"),    QT_TRANSLATE_NOOP("Varlotte", "Mardi"),
+    QT_TRANSLATE_NOOP("Varlotte", "Mercredi"), QT_TRANSLATE_NOOP("Varlotte", "Jeudi"),
+    QT_TRANSLATE_NOOP("Varlotte", "Vendredi"), QT_TRANSLATE_NOOP("Varlotte", "Samedi"),
+    QT_TRANSLATE_NOOP("Varlotte", "Dimanche"), QT_TRANSLATE_NOOP("Varlotte", "La Semaine")};
 // Whether the day box can show `text`: one of its list's entries, or nothing.
 bool isDayBoxText(std::string_view text);
 

@@ -7,7 +7,7 @@
 namespace vq {
 namespace {
 
-constexpr const char* kReportTitle = "Varlotte Qyr par Ondine Marsac";
+constexpr const char* kReportTitle = QT_TRANSLATE_NOOP("Varlotte", "Varlotte Qyr par Ondine Marsac");
 
 bool fixedBreakAfter(long long item) {
     return item == 45 || item == 90 || item == 135 || item == 180 || item == 225;
@@ -47,14 +47,17 @@ private:
 
 }  // namespace
 
-std::string planTotalsLine(const PlanTotals& t) {
-    return "Temps Total de " + t.plan + " : " + t.temps + "       Prix à payer : " + t.prix + "€";
+std::string planTotalsLine(const PlanTotals& t, const Translator& translator) {
+    return fillText(translator.localized(
+                        QT_TRANSLATE_NOOP("Varlotte", "Temps Total de %1 : %2       Prix à payer : %3€")),
+                    {t.plan, t.temps, t.prix});
 }
 
 ReportLayout layoutReport(const std::vector<std::string>& records, std::optional<long long> recordCount,
-                          const std::vector<PlanTotals>& plans, int pageHeightTwips) {
+                          const std::vector<PlanTotals>& plans, int pageHeightTwips,
+                          const Translator& translator) {
     ReportLayout layout;
-    layout.title = ReportLine{0, 0, 0, kReportTitle};
+    layout.title = ReportLine{0, 0, 0, translator.localized(kReportTitle)};
 
     const long long size = static_cast<long long>(records.size());
     // A stored count is the number of records, and the report prints one index past it; a count
@@ -71,7 +74,7 @@ ReportLayout layoutReport(const std::vector<std::string>& records, std::optional
     }
     for (const PlanTotals& t : plans) {
         if (!t.temps.empty())
-            writer.put(planTotalsLine(t));
+            writer.put(planTotalsLine(t, translator));
     }
     writer.dropEmptyLastPage();
     return layout;
@@ -99,8 +102,9 @@ bool printConnections(const MainState& state, const RecordStore& records, Dialog
     std::vector<std::string> plans = state.profiles;
     if (!state.planName.empty() && std::find(plans.begin(), plans.end(), state.planName) == plans.end())
         plans.push_back(state.planName);
-    const ReportLayout layout = layoutReport(
-        records.lines(), count, readPlanTotals(plans, records.optionFile()), printer.pageHeightTwips());
+    const ReportLayout layout =
+        layoutReport(records.lines(), count, readPlanTotals(plans, records.optionFile()),
+                     printer.pageHeightTwips(), dialogs);
     const ReportPrinter::Result result = printer.print(layout);
     switch (result.outcome) {
         case ReportPrinter::Outcome::Printed:

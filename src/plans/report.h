@@ -34,15 +34,17 @@ inline constexpr int kReportTopMargin = 500;
 inline constexpr int kReportLineStep = 300;
 inline constexpr int kReportFontSize = 12;
 
-// "Temps Total de <plan> : <temps>       Prix à payer : <prix>€"
-std::string planTotalsLine(const PlanTotals& totals);
+// "Temps Total de <plan> : <temps>       Prix à payer : <prix>€", in the user's language.
+std::string planTotalsLine(const PlanTotals& totals, const Translator& translator = Translator());
 
 // Lays the report out: record lines 0 to the last index (the record count when it is readable, a
 // trailing index past the list printing as an empty line; the list's own size otherwise, and never
 // fewer than the records there are), a new page after items 45, 90, 135, 180 and 225 and whenever a
-// line would start below `pageHeightTwips`, then one line per plan with a month total.
+// line would start below `pageHeightTwips`, then one line per plan with a month total. The title and
+// the totals are in the user's language; the record lines are printed as stored.
 ReportLayout layoutReport(const std::vector<std::string>& records, std::optional<long long> recordCount,
-                          const std::vector<PlanTotals>& plans, int pageHeightTwips);
+                          const std::vector<PlanTotals>& plans, int pageHeightTwips,
+                          const Translator& translator = Translator());
 
 // The month totals of the plans listed in the plan box, as stored.
 std::vector<PlanTotals> readPlanTotals(const std::vector<std::string>& plans, const OptionFile& file);

@@ -99,7 +99,7 @@ std::optional<CsvSelection> selectionOf(const std::string& line) {
 }
 
 std::string recordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection,
-                       const RecordVolumes& volumes) {
+                       const RecordVolumeAt& volumes) {
     std::string out = "Durée (s),Durée,Début,Forfait,Reçu (octets),Envoyé (octets)";
     out += kCrLf;
     for (std::size_t position = 0; position < lines.size(); ++position) {

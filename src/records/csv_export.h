@@ -35,7 +35,7 @@ std::optional<YearMonth> parseYearMonth(std::string_view text);
 std::optional<CsvSelection> selectionOf(const std::string& line);
 
 // The volume of the record at a list position; nothing when it is not known (a record added by hand).
-using RecordVolumes = std::function<std::optional<Volume>(int position)>;
+using RecordVolumeAt = std::function<std::optional<Volume>(int position)>;
 
 // The header row, then one row per selected record in list order, with the columns
 // "Durée (s)" (the duration in seconds), "Durée" (as stored), "Début" (ISO 8601 local date and time,
@@ -44,7 +44,7 @@ using RecordVolumes = std::function<std::optional<Volume>(int position)>;
 // with fewer than four fields are not records and are left out. A record holds no price of its own,
 // so there is no price column.
 std::string recordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection,
-                       const RecordVolumes& volumes = {});
+                       const RecordVolumeAt& volumes = {});
 
 // True when writing `target` would replace one of `dataFiles`: the same name without regard to case
 // in the same folder (whatever path names that folder), or the very file under another name (a

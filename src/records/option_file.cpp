@@ -1,7 +1,9 @@
 #include "records/option_file.h"
 
+#include "core/blanks.h"
 #include "core/dates.h"
 #include "core/ini_store.h"
+#include "core/ini_text.h"
 #include "core/volume.h"
 
 namespace vq::option {
@@ -145,8 +147,29 @@ IniValue OptionFile::dataAllowanceValue(std::string_view plan, std::string_view 
     return {option::volumeSection(plan), option::kDataAllowanceKey, std::string(go)};
 }
 
-std::vector<std::pair<std::string, std::string>> OptionFile::recordVolumes(std::string_view plan) const {
-    return lireiniSection(option::recordVolumesSection(plan), m_path);
+struct RecordVolumes::State {
+    IniSnapshot file;
+    // The last plan asked about and its section's folded name: a store's records are mostly of a few
+    // plans, asked about in a row.
+    std::string plan, section;
+};
+
+std::optional<Volume> RecordVolumes::find(std::string_view plan, std::string_view key) const {
+    if (!m_state)
+        return std::nullopt;
+    State& s = *m_state;
+    if (s.section.empty() || plan != s.plan) {
+        s.plan = plan;
+        s.section = ini::foldName(trimBlanks(option::recordVolumesSection(trimBlanks(plan))));
+    }
+    return parseVolume(s.file.valueOfFolded(s.section, ini::foldName(trimBlanks(key))));
+}
+
+RecordVolumes OptionFile::recordVolumes() const {
+    RecordVolumes volumes;
+    volumes.m_state =
+        std::make_shared<RecordVolumes::State>(RecordVolumes::State{iniSnapshot(m_path), {}, {}});
+    return volumes;
 }
 
 IniValue OptionFile::recordVolumeValue(std::string_view plan, std::string key, const Volume& volume) {

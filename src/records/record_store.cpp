@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -168,20 +167,12 @@ void RecordStore::load() {
 }
 
 void RecordStore::loadVolumes() {
-    // Each plan's volumes are read once, whatever number of records it has.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> byPlan;
-    m_volumes.assign(m_lines.size(), std::nullopt);
+    // One reading of the file for all records, and nothing kept of it beside each record's volume.
+    const RecordVolumes stored = m_file.recordVolumes();
+    m_volumes.assign(m_lines.size(), StoredVolume());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        std::optional<VolumePlace> place = volumePlace(m_lines[i]);
-        if (!place)
-            continue;
-        auto [plan, fresh] = byPlan.try_emplace(ini::foldName(place->plan));
-        if (fresh) {
-            for (auto& [key, value] : m_file.recordVolumes(place->plan))
-                plan->second.emplace(std::move(key), std::move(value));
-        }
-        if (auto v = plan->second.find(place->key); v != plan->second.end())
-            m_volumes[i] = parseVolume(v->second);
+        if (std::optional<VolumePlace> place = volumePlace(m_lines[i]))
+            m_volumes[i] = stored.find(place->plan, place->key);
     }
 }
 
@@ -286,7 +277,7 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& given, std::op
     const std::vector<std::string> lines = m_lines;
     const std::map<std::size_t, std::string> whole = m_whole;
     const std::vector<int> keys = m_keys;
-    const std::vector<std::optional<Volume>> volumes = m_volumes;
+    const std::vector<StoredVolume> volumes = m_volumes;
     const int counter = m_counter;
     const bool dirty = m_dirty;
     const IniValues unwritten = m_unwritten;

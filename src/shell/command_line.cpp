@@ -43,35 +43,52 @@ std::string jsonNumber(double value) {
     return formatDecimal(cents(value), '.');
 }
 
-void printText(const MonthStatus& s, std::ostream& out) {
-    out << "Forfait : " << s.plan << "\n";
-    out << "Mois du forfait : du " << dateText(s.month.start) << " au " << dateText(addDays(s.month.end, -1))
-        << "\n";
-    out << "Temps utilisé : " << durationFromSeconds(s.usedSeconds) << "\n";
+// Bytes as bytesText writes them, the unit in the user's language.
+std::string volumeShown(std::uint64_t bytes, const Translator& t) {
+    const std::string text = bytesText(bytes);
+    const std::size_t space = text.rfind(' ');
+    const char* unit = text.compare(space + 1, std::string::npos, "Go") == 0
+                           ? QT_TRANSLATE_NOOP("Varlotte", "%1 Go")
+                           : QT_TRANSLATE_NOOP("Varlotte", "%1 Mo");
+    return fillText(t.localized(unit), {std::string_view(text).substr(0, space)});
+}
+
+void printText(const MonthStatus& s, const Translator& t, std::ostream& out) {
+    const auto line = [&t, &out](const char* pattern, std::initializer_list<std::string_view> parts) {
+        out << fillText(t.localized(pattern), parts) << "\n";
+    };
+    const auto volume = [&t](std::uint64_t bytes) { return volumeShown(bytes, t); };
+    line(QT_TRANSLATE_NOOP("Varlotte", "Forfait : %1"), {s.plan});
+    line(QT_TRANSLATE_NOOP("Varlotte", "Mois du forfait : du %1 au %2"),
+         {dateText(s.month.start), dateText(addDays(s.month.end, -1))});
+    line(QT_TRANSLATE_NOOP("Varlotte", "Temps utilisé : %1"), {durationFromSeconds(s.usedSeconds)});
     if (s.allowanceSeconds > 0)
-        out << "Temps restant : " << durationFromSeconds(s.allowanceLeftSeconds) << " sur "
-            << durationFromSeconds(s.allowanceSeconds) << "\n";
+        line(QT_TRANSLATE_NOOP("Varlotte", "Temps restant : %1 sur %2"),
+             {durationFromSeconds(s.allowanceLeftSeconds), durationFromSeconds(s.allowanceSeconds)});
     else
-        out << "Temps restant : sans forfait d'heures\n";
-    out << "Hors forfait : " << eurosText(s.amountDue) << "\n";
-    out << "Connexion en cours : " << (s.counting ? "oui" : "non") << "\n";
-    out << "Prévision fin de mois : " << durationFromSeconds(s.projection.usedSeconds) << ", dépassement "
-        << durationFromSeconds(s.projection.overrunSeconds) << ", " << eurosText(s.projection.amountDue)
-        << "\n";
-    out << "Volume utilisé : " << bytesText(s.volume.total()) << " (reçu " << bytesText(s.volume.received)
-        << ", envoyé " << bytesText(s.volume.sent) << ")\n";
-    if (s.volumeAllowanceBytes > 0)
-        out << "Volume restant : " << bytesText(s.volumeLeftBytes) << " sur "
-            << bytesText(s.volumeAllowanceBytes) << "\n";
-    else
-        out << "Volume restant : sans forfait de données\n";
-    out << "Prévision du volume fin de mois : " << bytesText(s.projectedVolumeBytes);
-    if (s.volumeAllowanceBytes > 0)
-        out << ", dépassement "
-            << bytesText(s.projectedVolumeBytes > s.volumeAllowanceBytes
-                             ? s.projectedVolumeBytes - s.volumeAllowanceBytes
-                             : 0);
-    out << "\n";
+        line(QT_TRANSLATE_NOOP("Varlotte", "Temps restant : sans forfait d'heures"), {});
+    line(QT_TRANSLATE_NOOP("Varlotte", "Hors forfait : %1"), {eurosText(s.amountDue)});
+    line(s.counting ? QT_TRANSLATE_NOOP("Varlotte", "Connexion en cours : oui")
+                    : QT_TRANSLATE_NOOP("Varlotte", "Connexion en cours : non"),
+         {});
+    line(QT_TRANSLATE_NOOP("Varlotte", "Prévision fin de mois : %1, dépassement %2, %3"),
+         {durationFromSeconds(s.projection.usedSeconds), durationFromSeconds(s.projection.overrunSeconds),
+          eurosText(s.projection.amountDue)});
+    line(QT_TRANSLATE_NOOP("Varlotte", "Volume utilisé : %1 (reçu %2, envoyé %3)"),
+         {volume(s.volume.total()), volume(s.volume.received), volume(s.volume.sent)});
+    if (s.volumeAllowanceBytes > 0) {
+        line(QT_TRANSLATE_NOOP("Varlotte", "Volume restant : %1 sur %2"),
+             {volume(s.volumeLeftBytes), volume(s.volumeAllowanceBytes)});
+        const std::uint64_t overrun = s.projectedVolumeBytes > s.volumeAllowanceBytes
+                                          ? s.projectedVolumeBytes - s.volumeAllowanceBytes
+                                          : 0;
+        line(QT_TRANSLATE_NOOP("Varlotte", "Prévision du volume fin de mois : %1, dépassement %2"),
+             {volume(s.projectedVolumeBytes), volume(overrun)});
+    } else {
+        line(QT_TRANSLATE_NOOP("Varlotte", "Volume restant : sans forfait de données"), {});
+        line(QT_TRANSLATE_NOOP("Varlotte", "Prévision du volume fin de mois : %1"),
+             {volume(s.projectedVolumeBytes)});
+    }
 }
 
 void printJson(const MonthStatus& s, std::ostream& out) {
@@ -114,27 +131,29 @@ bool wantsCommandLine(const std::vector<std::string>& args) {
     return false;
 }
 
-std::string commandLineHelp() {
-    return "Utilisation :\n"
-           "  Varlotte                  lance le compteur\n"
-           "  Varlotte --status [--json] [--plan NOM]\n"
-           "                            le mois du forfait en cours (ou de NOM) : temps utilisé, temps\n"
-           "                            restant, montant hors forfait, volume reçu et envoyé, volume\n"
-           "                            restant, prévision à la fin du mois\n"
-           "  Varlotte --export-csv FICHIER [--plan NOM] [--month AAAA-MM]\n"
-           "                            les connexions (de NOM, du mois AAAA-MM) en CSV dans FICHIER\n"
-           "  Varlotte --help           ce texte\n"
-           "  Varlotte --version        la version du programme\n"
-           "Ces commandes lisent les fichiers du compteur sans jamais les modifier : --export-csv\n"
-           "refuse d'écrire sur « option.ini » ou « tempo.ini ».\n";
+std::string commandLineHelp(const Translator& translator) {
+    return translator.localized(QT_TRANSLATE_NOOP(
+        "Varlotte",
+        "Utilisation :\n"
+        "  varlotte                  lance le compteur\n"
+        "  varlotte --status [--json] [--plan NOM]\n"
+        "                            le mois du forfait en cours (ou de NOM) : temps utilisé, temps\n"
+        "                            restant, montant hors forfait, volume reçu et envoyé, volume\n"
+        "                            restant, prévision à la fin du mois\n"
+        "  varlotte --export-csv FICHIER [--plan NOM] [--month AAAA-MM]\n"
+        "                            les connexions (de NOM, du mois AAAA-MM) en CSV dans FICHIER\n"
+        "  varlotte --help           ce texte\n"
+        "  varlotte --version        la version du programme\n"
+        "Ces commandes lisent les fichiers du compteur sans jamais les modifier : --export-csv\n"
+        "refuse d'écrire sur « option.ini » ou « tempo.ini ».\n"));
 }
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
+CommandLine parseCommandLine(const std::vector<std::string>& args, const Translator& translator) {
     CommandLine c;
     bool status = false, exportCsv = false, help = false, version = false;
-    const auto refuse = [&c](const std::string& why) {
+    const auto refuse = [&c, &translator](const char* why, std::string_view part = {}) {
         if (c.error.empty())
-            c.error = why;
+            c.error = fillText(translator.localized(why), {part});
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -150,17 +169,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--export-csv" || name == "--plan" || name == "--month") {
             std::optional<std::string> v = valueOf(args, i, name);
             if (!v || v->empty()) {
-                refuse("l'option " + name + " attend une valeur.");
+                refuse(QT_TRANSLATE_NOOP("Varlotte", "l'option %1 attend une valeur."), name);
             } else if (name == "--export-csv") {
                 exportCsv = true;
                 c.file = *v;
             } else if (name == "--plan") {
                 c.plan = *v;
             } else if (!(c.month = parseYearMonth(*v))) {
-                refuse("mois « " + *v + " » illisible : écrivez-le AAAA-MM (par exemple 2026-12).");
+                refuse(QT_TRANSLATE_NOOP("Varlotte",
+                                         "mois « %1 » illisible : écrivez-le AAAA-MM (par exemple 2026-12)."),
+                       *v);
             }
         } else {
-            refuse("argument inconnu « " + a + " ».");
+            refuse(QT_TRANSLATE_NOOP("Varlotte", "argument inconnu « %1 »."), a);
         }
     }
     if (help || version) {
@@ -168,26 +189,36 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return c;
     }
     if (status && exportCsv)
-        refuse("--status et --export-csv ne vont pas ensemble.");
+        refuse(QT_TRANSLATE_NOOP("Varlotte", "--status et --export-csv ne vont pas ensemble."));
     else if (!status && !exportCsv)
-        refuse("indiquez --status ou --export-csv.");
+        refuse(QT_TRANSLATE_NOOP("Varlotte", "indiquez --status ou --export-csv."));
     else if (status && c.month)
-        refuse("--month ne sert qu'avec --export-csv.");
+        refuse(QT_TRANSLATE_NOOP("Varlotte", "--month ne sert qu'avec --export-csv."));
     else if (exportCsv && c.json)
-        refuse("--json ne sert qu'avec --status.");
+        refuse(QT_TRANSLATE_NOOP("Varlotte", "--json ne sert qu'avec --status."));
     c.action = status ? CommandLine::Action::Status : CommandLine::Action::ExportCsv;
     return c;
 }
 
 int runCommandLine(const CommandLine& command, const std::string& dataFolder, const Clock& clock,
-                   std::ostream& out, std::ostream& err) {
+                   std::ostream& out, std::ostream& err, const Translator& translator) {
+    // A message names the program first, as commands do.
+    const auto say = [&err, &translator](const std::string& message) {
+        err << fillText(translator.localized(QT_TRANSLATE_NOOP("Varlotte", "Varlotte : %1")), {message})
+            << "\n";
+    };
+    const auto tell = [&say, &translator](const char* pattern,
+                                          std::initializer_list<std::string_view> parts) {
+        say(fillText(translator.localized(pattern), parts));
+    };
     if (!command.error.empty()) {
-        err << "Varlotte : " << command.error << "\n" << commandLineHelp();
+        say(command.error);
+        err << commandLineHelp(translator);
         return kExitUsage;
     }
     switch (command.action) {
         case CommandLine::Action::Help:
-            out << commandLineHelp();
+            out << commandLineHelp(translator);
             return kExitDone;
         case CommandLine::Action::Version:
             out << "Varlotte Qyr " << programVersion() << "\n";
@@ -198,18 +229,18 @@ int runCommandLine(const CommandLine& command, const std::string& dataFolder, co
             const OptionFile options(option::filePath(dataFolder));
             const std::string plan = command.plan.empty() ? currentPlan(options) : command.plan;
             if (plan.empty()) {
-                err << "Varlotte : aucun forfait en cours (dans " << dataFolder << ").\n";
+                tell(QT_TRANSLATE_NOOP("Varlotte", "aucun forfait en cours (dans %1)."), {dataFolder});
                 return kExitFailed;
             }
             std::optional<MonthStatus> status = readMonthStatus(options, dataFolder, plan, clock);
             if (!status) {
-                err << "Varlotte : forfait « " << plan << " » inconnu (dans " << dataFolder << ").\n";
+                tell(QT_TRANSLATE_NOOP("Varlotte", "forfait « %1 » inconnu (dans %2)."), {plan, dataFolder});
                 return kExitFailed;
             }
             if (command.json)
                 printJson(*status, out);
             else
-                printText(*status, out);
+                printText(*status, translator, out);
             return kExitDone;
         }
         case CommandLine::Action::ExportCsv: {
@@ -221,13 +252,15 @@ int runCommandLine(const CommandLine& command, const std::string& dataFolder, co
                 case CsvWrite::Written:
                     return kExitDone;
                 case CsvWrite::DataFile:
-                    err << "Varlotte : « " << command.file
-                        << " » est un fichier de données du compteur : l'export ne le remplace pas.\n";
+                    tell(QT_TRANSLATE_NOOP(
+                             "Varlotte",
+                             "« %1 » est un fichier de données du compteur : l'export ne le remplace pas."),
+                         {command.file});
                     return kExitFailed;
                 case CsvWrite::Failed:
                     break;
             }
-            err << "Varlotte : impossible d'écrire le fichier « " << command.file << " ».\n";
+            tell(QT_TRANSLATE_NOOP("Varlotte", "impossible d'écrire le fichier « %1 »."), {command.file});
             return kExitFailed;
         }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/translator.h"
 #include "records/csv_export.h"
 
 namespace vq {
@@ -30,13 +31,16 @@ inline constexpr int kExitUsage = 2;
 // True when the arguments (after the program's name) are for the command line: one of them starts
 // with "--" or is "-h". Others (the toolkit's own "-platform", "-session"...) start the windows.
 bool wantsCommandLine(const std::vector<std::string>& args);
-CommandLine parseCommandLine(const std::vector<std::string>& args);
-// The French usage text `--help` prints.
-std::string commandLineHelp();
+// Refusals are in the user's language.
+CommandLine parseCommandLine(const std::vector<std::string>& args,
+                             const Translator& translator = Translator());
+// The usage text `--help` prints, in the user's language.
+std::string commandLineHelp(const Translator& translator = Translator());
 
 // Runs a parsed command line against `dataFolder`: the result goes to `out`, messages to `err`;
-// returns the exit status.
+// returns the exit status. The help, the text status and the messages are in the user's language; the
+// JSON keys, the CSV and the program's name in the messages are not.
 int runCommandLine(const CommandLine& command, const std::string& dataFolder, const Clock& clock,
-                   std::ostream& out, std::ostream& err);
+                   std::ostream& out, std::ostream& err, const Translator& translator = Translator());
 
 }  // namespace vq

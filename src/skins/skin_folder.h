@@ -13,8 +13,8 @@
 
 namespace vq {
 
-inline constexpr const char* kSkinValid = "Valable: oui";
-inline constexpr const char* kSkinInvalid = "Valable: non";
+inline constexpr const char* kSkinValid = QT_TRANSLATE_NOOP("Varlotte", "Valable: oui");
+inline constexpr const char* kSkinInvalid = QT_TRANSLATE_NOOP("Varlotte", "Valable: non");
 
 // `folder` and `name` joined by one separator (a folder that already ends in one keeps it).
 std::string joinSkinPath(const std::string& folder, const std::string& name);

@@ -23,7 +23,7 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MAISON, Failure, Session, check, duration, seconds, wait_for  # noqa: E402
+from harness import MAISON, Failure, check, duration, run_scenario, seconds, wait_for  # noqa: E402
 
 SEP = "     |     "
 SCENARIO_SECONDS = 90
@@ -303,29 +303,14 @@ def main():
     if len(sys.argv) < 3 or any(n not in SCENARIOS for n in sys.argv[2:]):
         print(__doc__)
         return 2
+    def too_long(*_):
+        raise Failure(f"scenario took more than {SCENARIO_SECONDS} s")
+    signal.signal(signal.SIGALRM, too_long)
     failed = 0
     for name in sys.argv[2:]:
-        def too_long(*_):
-            raise Failure(f"scenario took more than {SCENARIO_SECONDS} s")
-        signal.signal(signal.SIGALRM, too_long)
         signal.alarm(SCENARIO_SECONDS)
-        session = None
-        try:
-            session = Session(sys.argv[1])
-            SCENARIOS[name](session)
-            print(f"PASS {name}")
-        except Failure as e:
-            failed += 1
-            print(f"FAIL {name}: {e}")
-            if session is not None:
-                log = os.path.join(session.tmp, "program.log")
-                if os.path.exists(log):
-                    with open(log, errors="replace") as f:
-                        print(f.read()[-2000:])
-        finally:
-            signal.alarm(0)
-            if session is not None:
-                session.close()
+        failed += run_scenario(name, sys.argv[1], SCENARIOS[name])
+        signal.alarm(0)
     return 1 if failed else 0
 
 

@@ -29,7 +29,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Failure, Session, clock_at, duration, seconds, wait_for  # noqa: E402
+from harness import Failure, Session, clock_at, duration, option_with_plan, seconds, wait_for  # noqa: E402
 
 SEP = "     |     "
 PLAN = "Maison"
@@ -159,11 +159,7 @@ class CrashProof:
         self.s.env.update({**clock, "LD_PRELOAD": f"{clock['LD_PRELOAD']}:{faults}", "VQ_KILL_SWITCH": self.switch})
         self.option_path = os.path.join(self.s.folder, "option.ini")
         self.tempo_path = os.path.join(self.s.folder, "tempo.ini")
-        self.s.write_option({
-            "Typeconex": {"Forfait": PLAN, "Version": "0"},
-            "Forfaits": {PLAN: f"/1/0/0/0/0/500/00:00:00/00:00:00"},
-            f"Dernc {PLAN}": {"temps": BASE_TEMPS, "avf": BASE_AVF, "prix": "0", "forfaitdep": "2"},
-        })
+        self.s.write_option(option_with_plan(BASE_TEMPS, BASE_AVF, hours="500", plan=PLAN))
         self.watching = False
         self.watcher = threading.Thread(target=self._watch, daemon=True)
         self.watcher.start()

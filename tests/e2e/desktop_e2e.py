@@ -30,17 +30,12 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (ABOUT_AT, ABOUT_WIDTH, CHOOSER_WIDTH, DELETE_AT, OPTIONS_AT,  # noqa: E402
-                     OPTIONS_QUIT_AT, PRINT_AT, QUIT_AT, RECORDS_AT, REDUCE_AT, SKIN_AT, WATCHER, Failure, Session,
-                     check,
-                     clock_at, seconds, wait_for)
+                     OPTIONS_QUIT_AT, PRINT_AT, QUIT_AT, RECORDS_AT, REDUCE_AT, SKIN_AT, WATCHER, Failure,
+                     check, clock_at, option_with_plan, run_scenario, seconds, wait_for)
 
 
 # A month past its 20-hour allowance, with 2,36 € due beyond it.
-USED_UP = {
-    "Typeconex": {"Forfait": "Maison", "Version": "0"},
-    "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-    "Dernc Maison": {"temps": "21:00:00", "avf": "00:00:00", "prix": "2.36", "forfaitdep": "2"},
-}
+USED_UP = option_with_plan("21:00:00", "00:00:00", prix="2.36")
 
 
 def icon_badge(s):
@@ -211,11 +206,7 @@ def scenario_no_area(s, pid, wid, calls):
 
 # 2026-03-15 12:00:00 UTC: 14.5 days of the plan's 31-day billing month have gone.
 MARCH_15_NOON = 1773576000
-ONE_HOUR = {
-    "Typeconex": {"Forfait": "Maison", "Version": "0"},
-    "Forfaits": {"Maison": "/1/0/0/0/0/01/00:00:00/00:00:00"},
-    "Dernc Maison": {"temps": "00:47:50", "avf": "00:12:10", "prix": "0", "forfaitdep": "2"},
-}
+ONE_HOUR = option_with_plan("00:47:50", "00:12:10", hours="01")
 
 
 def scenario_notifications(s, pid, wid):
@@ -263,9 +254,8 @@ def main():
     if len(sys.argv) != 3 or sys.argv[2] not in scenarios:
         print(__doc__)
         return 2
-    session = None
-    try:
-        session = Session(sys.argv[1])
+
+    def body(session):
         if sys.argv[2] == "status_notifier":
             session.status_notifier_watcher()
             os.makedirs(os.path.join(session.env["XDG_CONFIG_HOME"], "autostart"))
@@ -292,14 +282,7 @@ def main():
             calls.stop()
         else:
             scenarios[sys.argv[2]](session, pid, wid)
-        print(f"PASS {sys.argv[2]}")
-        return 0
-    except Failure as e:
-        print(f"FAIL: {e}")
-        return 1
-    finally:
-        if session is not None:
-            session.close()
+    return run_scenario(sys.argv[2], sys.argv[1], body)
 
 
 if __name__ == "__main__":

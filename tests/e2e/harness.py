@@ -3,7 +3,6 @@ python-dbusmock plays NetworkManager (and, when asked, a D-Bus notification area
 of its own (the program keeps its INI files next to itself when it can write there)."""
 
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -30,12 +29,18 @@ COUNTING_DAY = 1796911200
 # Variables of the test's own environment that reach the program; everything else it sees is set here
 # (a desktop's QT_SCALE_FACTOR or style would move every click point).
 PASSED_ON = ("PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
+
+def option_with_plan(temps, avf, hours="20", prix="0", plan="Maison"):
+    """The "option.ini" of a plan of `hours` hours a month, free of charge per minute, in use, with
+    `temps` of the month used, `avf` left and `prix` due."""
+    return {"Typeconex": {"Forfait": plan, "Version": "0"},
+            "Forfaits": {plan: f"/1/0/0/0/0/{hours}/00:00:00/00:00:00"},
+            f"Dernc {plan}": {"temps": temps, "avf": avf, "prix": prix, "forfaitdep": "2"}}
+
+
 # A plan of 20 hours a month, one hour of it used, and in use.
-MAISON = {
-    "Typeconex": {"Forfait": "Maison", "Version": "0"},
-    "Forfaits": {"Maison": "/1/0/0/0/0/20/00:00:00/00:00:00"},
-    "Dernc Maison": {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"},
-}
+MAISON = option_with_plan("01:00:00", "19:00:00")
 
 
 class Failure(Exception):
@@ -45,6 +50,27 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def run_scenario(name, program, body):
+    """Runs body(session) on a fresh session and says PASS or FAIL (with the end of the program's
+    output); returns the exit status."""
+    session = None
+    try:
+        session = Session(program)
+        body(session)
+        print(f"PASS {name}")
+        return 0
+    except Failure as e:
+        print(f"FAIL {name}: {e}")
+        log = os.path.join(session.tmp, "program.log") if session is not None else ""
+        if os.path.exists(log):
+            with open(log, errors="replace") as f:
+                print(f.read()[-2000:])
+        return 1
+    finally:
+        if session is not None:
+            session.close()
 
 
 def require_tools():

@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MAISON, REDUCE_AT, Failure, Session, check, read_ini, seconds, wait_for, write_ini  # noqa: E402
+from harness import MAISON, REDUCE_AT, Failure, check, read_ini, run_scenario, seconds, wait_for, write_ini  # noqa: E402
 
 
 def files(s):
@@ -175,18 +175,7 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    session = None
-    try:
-        session = Session(sys.argv[1])
-        scenario(session)
-        print("PASS single instance")
-        return 0
-    except Failure as e:
-        print(f"FAIL: {e}")
-        return 1
-    finally:
-        if session is not None:
-            session.close()
+    return run_scenario("single instance", sys.argv[1], scenario)
 
 
 if __name__ == "__main__":

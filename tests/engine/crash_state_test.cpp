@@ -118,9 +118,7 @@ TEST_F(CrashStateTest, WriterKeepsTheOpenConnectionsFigures) {
     start();
     engine.writeCheckpoint();  // not running: writes nothing
     EXPECT_EQ(tmp("tempspassé"), "");
-    source.connected = true;
-    at(21, 5, 33);
-    tick();
+    connectAt(21, 5, 33);
     run(70);
     EXPECT_EQ(tmp("ouinon"), "2");
     EXPECT_EQ(tmp("tempspassé"), "00:01:10");
@@ -136,9 +134,7 @@ TEST_F(CrashStateTest, WriterKeepsTheOpenConnectionsFigures) {
 TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
     savePlan("Soir", kNoFree, "01:00:00", "19:00:00");
     start();
-    source.connected = true;
-    at(20, 0, 0);
-    tick();
+    connectAt(20, 0, 0);
     run(30);
     source.connected = false;
     run(1);  // first connection closed and recorded

@@ -83,9 +83,7 @@ protected:
     void TearDown() override { setIniWriteFailureForTesting(false); }
 
     void counted(int seconds) {
-        source.connected = true;
-        at(20, 0, 0);
-        tick();
+        connectAt(20, 0, 0);
         run(seconds);
     }
 };
@@ -119,8 +117,7 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     run(3);
     EXPECT_EQ(state.etatconnexion, ConnectionState::Open);
     EXPECT_EQ(state.monthTotal, "01:00:32");
-    source.connected = false;
-    run(1);
+    hangUp();
     setIniWriteFailureForTesting(false);
     source.connected = true;
     run(1);  // the closings are stored before anything else
@@ -132,8 +129,7 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:32");
     EXPECT_EQ(opt("Dernc Soir", "avf"), "18:59:28");
     EXPECT_EQ(tmp("ouinon"), "2");  // the connection opened on that tick
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(tmp("ouinon"), "1");
     EXPECT_EQ(storedRecords().size(), 2u);  // that one lasted less than a second: no record
     // Each fault was told once.
@@ -153,12 +149,10 @@ TEST_F(DiskFaultTest, AFullStoreKeepsConnectionsWaitingInTheCheckpointUntilThere
     writeFile(option, readFile(option) + store);
     start();
     counted(10);
-    source.connected = false;
-    run(1);
+    hangUp();
     source.connected = true;
     run(3);
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(state.monthTotal, "01:00:12");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:00");
     EXPECT_EQ(lireini("attente", "nombre", tempo), "2");
@@ -287,12 +281,10 @@ TEST_F(DiskFaultTest, AnUnusableStateFileIsToldOnceAndCountingGoesOn) {
     std::filesystem::create_directory(tempo);
     start();
     counted(10);
-    source.connected = false;
-    run(1);
+    hangUp();
     source.connected = true;
     run(5);
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(storedRecords().size(), 2u);
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:14");
     ASSERT_EQ(dialogs.shown.size(), 1u);

@@ -34,9 +34,7 @@ protected:
 TEST_F(InterruptedWritesTest, EveryInstantOfAClosingEndsInOneRecordAndTheSameTotals) {
     savePlan("Soir", kNoFree, "01:00:00", "19:00:00");
     start();
-    source.connected = true;
-    at(20, 0, 0);
-    tick();
+    connectAt(20, 0, 0);
     run(40);
     const std::string optionBefore = readFile(option);
     const std::string tempoWhileCounting = readFile(tempo);
@@ -44,8 +42,7 @@ TEST_F(InterruptedWritesTest, EveryInstantOfAClosingEndsInOneRecordAndTheSameTot
         clock.advance(1);
         engine.tick();
     }
-    source.connected = false;
-    run(1);
+    hangUp();
     const std::string optionAfter = readFile(option);
     const std::string tempoAfter = readFile(tempo);
     ASSERT_EQ(storedRecords().size(), 1u);

@@ -21,9 +21,7 @@ TEST_F(TickTest, FortyTwoMinuteConnectionGivesOneRecordAndGrowsTheTotal) {
     EXPECT_EQ(state.connectionText, "Non connecté");
     EXPECT_EQ(state.timer1Interval, 0);
 
-    source.connected = true;
-    at(21, 5, 33);
-    tick();
+    connectAt(21, 5, 33);
     EXPECT_EQ(state.connectionText, "Connecté");
     EXPECT_EQ(state.timer1Interval, 930);
     EXPECT_EQ(tmp("ouinon"), "2");
@@ -33,8 +31,7 @@ TEST_F(TickTest, FortyTwoMinuteConnectionGivesOneRecordAndGrowsTheTotal) {
     EXPECT_EQ(state.allowanceLeft, "18:17:50");
     EXPECT_EQ(tmp("tempspassé"), "00:42:10");
 
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(state.connectionText, "Non connecté");
     EXPECT_EQ(state.timer1Interval, 0);
     EXPECT_EQ(state.lastConnectionPlan, "Soir");
@@ -52,24 +49,19 @@ TEST_F(TickTest, FortyTwoMinuteConnectionGivesOneRecordAndGrowsTheTotal) {
 TEST_F(TickTest, FreePeriodEveryDayIsNotCountedBoundsIncluded) {
     savePlan("Nuit", "La Semaine/1/0/0/0/1/20/08:00:00/20:00:00", "00:00:00", "20:00:00");
     start();
-    source.connected = true;
-    at(19, 0, 0);
-    tick();
+    connectAt(19, 0, 0);
     run(3600);  // to 20:00:00, still inside
     EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     EXPECT_FALSE(state.ouinon);
     run(1);  // 20:00:01
     EXPECT_EQ(state.connectionTime, "20:00:01");
     run(3599);  // 21:00:00
-    source.connected = false;
-    run(1);
+    hangUp();
     ASSERT_EQ(storedRecords().size(), 1u);
     EXPECT_EQ(storedRecords()[0], "00:59:59" + kSep + "20:00:01" + kSep + "08/12/2026" + kSep + "Nuit");
 
     // A counted connection still running when the free period begins is closed at its first second.
-    source.connected = true;
-    at(7, 59, 0);
-    tick();
+    connectAt(7, 59, 0);
     run(59);
     EXPECT_EQ(state.connectionLength, "00:00:59");
     run(1);  // 08:00:00
@@ -116,9 +108,7 @@ TEST_F(TickTest, FreePeriodVariants) {
 TEST_F(TickTest, AllowanceRunsOutWarnsOnceThenPricesEachMinute) {
     savePlan("Soir", "/1/0,12/0,02/1,5/0/01/00:00:00/00:00:00", "00:59:55", "00:00:05", "1,5");
     start();
-    source.connected = true;
-    at(10, 0, 0);
-    tick();
+    connectAt(10, 0, 0);
     EXPECT_EQ(state.allowanceLeft, "00:00:05");
     EXPECT_EQ(state.amountDue, "1,5");  // not priced while allowance is left
     run(4);
@@ -139,8 +129,7 @@ TEST_F(TickTest, AllowanceRunsOutWarnsOnceThenPricesEachMinute) {
     EXPECT_EQ(state.allowanceLeft, "00:00:00");
     EXPECT_EQ(state.monthTotal, "01:02:01");
 
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(opt("Dernc Soir", "prix"), "1,66");
     EXPECT_EQ(opt("Dernc Soir", "avf"), "00:00:00");
 
@@ -156,9 +145,7 @@ TEST_F(TickTest, AllowanceRunsOutWarnsOnceThenPricesEachMinute) {
 TEST_F(TickTest, PlanWithoutAllowanceIsPricedFromTheFirstTickWithoutWarning) {
     savePlan("Libre", "/1/0,12/0,02/0/0/00/00:00:00/00:00:00", "00:00:00", "00:00:00");
     start();
-    source.connected = true;
-    at(9, 0, 0);
-    tick();
+    connectAt(9, 0, 0);
     // The opening tick bills the first minute only, whatever the previous connection lasted.
     EXPECT_EQ(state.amountDue, "0,12");
     EXPECT_EQ(opt("Dernc Libre", "forfaitdep"), "1");
@@ -171,13 +158,10 @@ TEST_F(TickTest, PricesThatAreNotNumbersCountAsZero) {
     savePlan("X", "/1/abc/x/oops/0/00/00:00:00/00:00:00", "00:00:00", "00:00:00", "zz");
     start();
     EXPECT_EQ(state.amountDue, "zz");  // shown as stored
-    source.connected = true;
-    at(9, 0, 0);
-    tick();
+    connectAt(9, 0, 0);
     run(120);
     EXPECT_EQ(state.amountDue, "0");
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(opt("Dernc X", "prix"), "0");
 
     // An amount due that is not a number is never stored as such, even unpriced.
@@ -188,8 +172,7 @@ TEST_F(TickTest, PricesThatAreNotNumbersCountAsZero) {
     state.amountDue = "oops";
     source.connected = true;
     run(10);
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(opt("Dernc Y", "prix"), "0");
 }
 
@@ -258,14 +241,11 @@ TEST_F(TickTest, CountingGoesOnWhileTheWarningIsOpen) {
 TEST_F(TickTest, ConnectionAcrossMidnightWithoutFreePeriodGivesTwoRecords) {
     savePlan("P", kNoFree, "00:00:00", "20:00:00");
     start();
-    source.connected = true;
-    at(23, 59, 50);
-    tick();
+    connectAt(23, 59, 50);
     run(10);  // 00:00:00 next day: not countable
     EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     run(20);  // opens again at 00:00:01, counts to 00:00:20
-    source.connected = false;
-    run(1);
+    hangUp();
     std::vector<std::string> lines = storedRecords();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "00:00:09" + kSep + "23:59:50" + kSep + "08/12/2026" + kSep + "P");
@@ -288,9 +268,7 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithFreePeriodIsOneRecord) {
         ecrireini("nbdent", "n°", "0", option);
         ecrireini("Enregistrement", "1", "", option);
         start();
-        source.connected = true;
-        at(23, 50, 0);
-        tick();
+        connectAt(23, 50, 0);
         run(598);  // 23:59:59 is the next second
         clock.advance(1);
         if (o.writerFirst) {
@@ -308,8 +286,7 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithFreePeriodIsOneRecord) {
         EXPECT_EQ(state.connectionLength, "00:10:00");
         run(600);  // 00:10:00
         EXPECT_EQ(state.connectionLength, "00:20:00");
-        source.connected = false;
-        run(1);
+        hangUp();
         std::vector<std::string> lines = storedRecords();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], "00:20:00" + kSep + "23:50:00" + kSep + "08/12/2026" + kSep + "N");
@@ -319,9 +296,7 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithFreePeriodIsOneRecord) {
 TEST_F(TickTest, ClockSetBackKeepsCountingFromTheShownLength) {
     savePlan("P", kNoFree, "00:00:00", "20:00:00");
     start();
-    source.connected = true;
-    at(15, 0, 0);
-    tick();
+    connectAt(15, 0, 0);
     run(100);
     EXPECT_EQ(state.connectionLength, "00:01:40");
     at(14, 0, 0);
@@ -332,16 +307,12 @@ TEST_F(TickTest, ClockSetBackKeepsCountingFromTheShownLength) {
     EXPECT_EQ(state.allowanceLeft, "19:58:00");
 
     // Set forward an hour (the change to summer time): the connection still lasts what elapsed.
-    source.connected = false;
-    run(1);
-    source.connected = true;
-    at(1, 59, 55);
-    tick();
+    hangUp();
+    connectAt(1, 59, 55);
     run(5);
     at(3, 0, 0);
     run(5);
-    source.connected = false;
-    run(1);
+    hangUp();
     ASSERT_EQ(storedRecords().size(), 2u);
     EXPECT_EQ(storedRecords()[1], "00:00:10" + kSep + "01:59:55" + kSep + "08/12/2026" + kSep + "P");
     EXPECT_EQ(opt("Dernc P", "temps"), "00:02:10");
@@ -367,8 +338,7 @@ TEST_F(TickTest, ConnectionNameSelectsItsPlan) {
     ASSERT_FALSE(tray.tips.empty());
     EXPECT_EQ(tray.tips.back(), "TT: 02:00:29 | T: 00:00:29 | TR: 07:59:31\nMobile — hors forfait 0 €");
     EXPECT_EQ(state.amountDue, "0");
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(opt("Dernc Mobile", "prix"), "0");
     // A plan never saved owes nothing, whatever the plan shown before owed.
     state.amountDue = "2,36";
@@ -380,19 +350,15 @@ TEST_F(TickTest, AConnectionThatUsesUpTheAllowanceIsBilledOnlyBeyondIt) {
     // 65 s left, first minute 0,12 then 0,02: a connection of 1 min 23 s is billed its 18 s beyond.
     savePlan("Maison", "/1/0,12/0,02/0/0/20/00:00:00/00:00:00", "19:58:55", "00:01:05");
     start();
-    source.connected = true;
-    at(10, 0, 0);
-    tick();
+    connectAt(10, 0, 0);
     run(83);
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(storedRecords().back(), "00:01:23" + kSep + "10:00:00" + kSep + "08/12/2026" + kSep + "Maison");
     EXPECT_EQ(opt("Dernc Maison", "prix"), "0,12");
     // The next connection opens with nothing left: all of it is billed (0,12 + 2 x 0,02).
     source.connected = true;
     run(131);
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(opt("Dernc Maison", "prix"), "0,28");
 
     // 30 min left: a 61-minute connection is billed its 31 minutes beyond (0,12 + 31 x 0,02).
@@ -400,8 +366,7 @@ TEST_F(TickTest, AConnectionThatUsesUpTheAllowanceIsBilledOnlyBeyondIt) {
     engine.selectPlan("Soir");
     source.connected = true;
     run(1 + 61 * 60);
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(opt("Dernc Soir", "prix"), "0,74");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "20:31:00");
 }
@@ -410,9 +375,7 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     savePlan("Mobile", "/1/0/0/0/0/10/00:00:00/00:00:00", "02:00:00", "08:00:00");
     savePlan("Maison", kNoFree, "01:00:00", "19:00:00");
     start();
-    source.connected = true;
-    at(12, 0, 0);
-    tick();
+    connectAt(12, 0, 0);
     run(300);                // five minutes on the home network, which names no plan
     source.name = "MOBILE";  // the primary connection moves to the metered one, spelt otherwise
     run(60);
@@ -420,8 +383,7 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     source.name = "";  // and back: the plan in use before it comes back
     run(30);
     EXPECT_EQ(state.planName, "Maison");
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(storedRecords(), (std::vector<std::string>{
                                    "00:05:01" + kSep + "12:00:00" + kSep + "08/12/2026" + kSep + "Maison",
                                    "00:01:00" + kSep + "12:05:01" + kSep + "08/12/2026" + kSep + "Mobile",
@@ -436,16 +398,14 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     source.name = "Mobile";
     source.connected = true;
     run(10);
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(state.planName, "Maison");
     source.name = "";
     source.connected = true;
     run(20);
     engine.selectPlan("Mobile");
     run(5);
-    source.connected = false;
-    run(1);
+    hangUp();
     const std::vector<std::string> all = storedRecords();
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all[4], "00:00:19" + kSep + "12:06:43" + kSep + "08/12/2026" + kSep + "Maison");
@@ -459,8 +419,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     for (int i = 0; i < 14; ++i) {  // up for one tick, down for the next: never a whole second
         source.connected = true;
         run(1);
-        source.connected = false;
-        run(1);
+        hangUp();
     }
     EXPECT_TRUE(storedRecords().empty());
     EXPECT_EQ(opt("Dernc Libre", "prix"), "0");
@@ -474,8 +433,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     clock.advance(60);
     engine.tick();
     EXPECT_EQ(state.connectionLength, "00:00:10");
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(storedRecords(), std::vector<std::string>{"00:00:10" + kSep + "12:00:29" + kSep + "08/12/2026" +
                                                         kSep + "Libre"});
     // Frozen while the network stayed up: all of it is counted once the next tick confirms it.
@@ -491,17 +449,14 @@ TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
     savePlan("Maison", kNoFree, "01:00:00", "19:00:00");
     ecrireini("Forfaits", "Vide", kNoFree, option);  // saved, but its totals were never written
     start();
-    source.connected = true;
-    at(12, 0, 0);
-    tick();
+    connectAt(12, 0, 0);
     run(10);
     // A connection whose name is no saved plan (a phone's hotspot) is counted under the plan in use.
     source.name = "Inconnu";
     run(10);
     EXPECT_EQ(state.planName, "Maison");
     EXPECT_EQ(state.monthTotal, "01:00:20");
-    source.connected = false;
-    run(1);
+    hangUp();
     source.connected = true;  // and so is the next connection
     run(5);
     EXPECT_EQ(state.planName, "Maison");
@@ -524,8 +479,7 @@ TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
     run(2);
     EXPECT_EQ(state.connectionLength, "00:00:01");
     EXPECT_EQ(state.monthTotal, "01:00:26");
-    source.connected = false;
-    run(1);
+    hangUp();
     EXPECT_EQ(storedRecords().size(), 3u);
     EXPECT_EQ(opt("Dernc Maison", "temps"), "01:00:26");
     // Whatever plan a new connection's name brings, the state label tells the connection.
@@ -557,8 +511,7 @@ TEST_F(TickTest, UpdateCheckRunsWhenACountedConnectionOpens) {
     at(12, 0, 0);
     run(5);
     EXPECT_EQ(update.opened, std::vector<int>{323});
-    source.connected = false;
-    run(1);
+    hangUp();
     source.connected = true;
     run(1);
     EXPECT_EQ(update.opened, (std::vector<int>{323, 323}));

@@ -11,25 +11,17 @@
 namespace vq {
 namespace {
 
-class RecordEditorTest : public ::testing::Test {
+class RecordEditorTest : public test::EngineTest {
 protected:
-    test::TempDir dir;
-    std::string option = dir.file("option.ini");
-    test::FakeDialogs dialogs;
-    test::FakeClock clock;
-    test::ScriptedSource source;
-    RecordStore store{option};
-    MainState state;
-    Engine main{state, Engine::Deps{clock, source, dialogs, store, nullptr, nullptr}, dir.path()};
-    RecordEditor editor{store, main, dialogs};
+    RecordEditor editor{records, engine, dialogs};
     RecordsRows rows;
 
     void SetUp() override {
         savePlan("Maison", "20", "0,12", "0,02");
         savePlan("Soir", "10", "0,10", "0,01");
         savePlan("Libre", "00", "0,15", "0,03");
-        store.load();
-        main.startUp();
+        records.load();
+        engine.startUp();
     }
     // A plan as the settings panel saves it: allowance hours and prices, nothing due yet.
     void savePlan(const std::string& plan, const std::string& hours, const std::string& firstMinute,
@@ -39,8 +31,8 @@ protected:
     }
     // Shows a plan on the main window with its totals as stored now, as its Connect button does.
     void show(const std::string& plan) {
-        main.setPlanName(plan);
-        main.loadPlan();
+        engine.setPlanName(plan);
+        engine.loadPlan();
     }
     void setTotals(const std::string& plan, const std::string& temps, const std::string& avf,
                    const std::string& prix) {
@@ -61,7 +53,7 @@ protected:
     }
     // A stored record, already counted in its plan's totals.
     void storeRecord(const std::string& duration, const std::string& plan) {
-        ASSERT_TRUE(store.append(makeRecordLine(duration, "10:00:00", "01/12/2026", plan)));
+        ASSERT_TRUE(records.append(makeRecordLine(duration, "10:00:00", "01/12/2026", plan)));
     }
     void openEditRowOn(int position) {
         editor.select(rows, position);
@@ -84,15 +76,15 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
     rows.addDuration = "01:00:00";
     ASSERT_TRUE(editor.add(rows));
     EXPECT_EQ(get("Maison", "temps"), "20:30:00");
-    EXPECT_EQ(main.monthTotal(), "20:30:00");
-    EXPECT_EQ(main.allowanceLeft(), "00:00:00");
+    EXPECT_EQ(engine.monthTotal(), "20:30:00");
+    EXPECT_EQ(engine.allowanceLeft(), "00:00:00");
     EXPECT_EQ(get("Maison", "avf"), "00:00:00");
     // 0 + 0,12 + 0,02 x 30 for the half hour beyond the allowance.
     EXPECT_EQ(get("Maison", "prix"), "0,72");
     EXPECT_EQ(state.amountDue, "0,72");
-    EXPECT_EQ(store.lines(), std::vector<std::string>{"01:00:00" + test::kSep + "12:00:00" + test::kSep +
-                                                      "08/12/2026" + test::kSep + "Maison"});
-    EXPECT_EQ(fileKey(1), store.lines()[0]);
+    EXPECT_EQ(records.lines(), std::vector<std::string>{"01:00:00" + test::kSep + "12:00:00" + test::kSep +
+                                                        "08/12/2026" + test::kSep + "Maison"});
+    EXPECT_EQ(fileKey(1), records.lines()[0]);
     // The add row is emptied and closed.
     EXPECT_FALSE(rows.addRowEnabled);
     EXPECT_FALSE(rows.addConfirmEnabled);
@@ -104,9 +96,9 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
     EXPECT_EQ(state.amountDue, "1,04");
     EXPECT_EQ(get("Maison", "avf"), "00:00:00");
     EXPECT_EQ(get("Maison", "temps"), "20:40:00");
-    EXPECT_EQ(main.monthTotal(), "20:40:00");
-    EXPECT_EQ(main.allowanceLeft(), "00:00:00");
-    EXPECT_EQ(fileKey(2), store.lines()[1]);
+    EXPECT_EQ(engine.monthTotal(), "20:40:00");
+    EXPECT_EQ(engine.allowanceLeft(), "00:00:00");
+    EXPECT_EQ(fileKey(2), records.lines()[1]);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -119,16 +111,16 @@ TEST_F(RecordEditorTest, AddsWithinTheAllowanceAndToAnotherPlan) {
     EXPECT_EQ(get("Maison", "avf"), "04:50:00");
     EXPECT_EQ(get("Maison", "prix"), "0");
     // The main window stays on the plan in use, which the next connection counts on.
-    EXPECT_EQ(main.planName(), "Soir");
-    EXPECT_EQ(main.monthTotal(), "01:00:00");
-    EXPECT_EQ(main.allowanceLeft(), "09:00:00");
+    EXPECT_EQ(engine.planName(), "Soir");
+    EXPECT_EQ(engine.monthTotal(), "01:00:00");
+    EXPECT_EQ(engine.allowanceLeft(), "09:00:00");
     EXPECT_EQ(get("Soir", "temps"), "01:00:00");
 
     // A plan nobody saved gets its totals under its own name.
     ASSERT_TRUE(addRecord("00:20:00", "Nouveau"));
     EXPECT_EQ(get("Nouveau", "temps"), "00:20:00");
-    EXPECT_EQ(main.planName(), "Soir");
-    EXPECT_EQ(store.count(), 2);
+    EXPECT_EQ(engine.planName(), "Soir");
+    EXPECT_EQ(records.count(), 2);
 }
 
 TEST_F(RecordEditorTest, AddBillsTheExcessOverThreeDigitHours) {
@@ -136,9 +128,9 @@ TEST_F(RecordEditorTest, AddBillsTheExcessOverThreeDigitHours) {
     setTotals("Gros", "99:00:00", "01:00:00", "0");
     show("Gros");
     ASSERT_TRUE(addRecord("21:30:00", "Gros"));
-    EXPECT_EQ(main.monthTotal(), "120:30:00");
+    EXPECT_EQ(engine.monthTotal(), "120:30:00");
     EXPECT_EQ(get("Gros", "temps"), "120:30:00");
-    EXPECT_EQ(main.allowanceLeft(), "00:00:00");
+    EXPECT_EQ(engine.allowanceLeft(), "00:00:00");
     EXPECT_EQ(get("Gros", "avf"), "00:00:00");
     // Excess 20:30:00: first minute + 20 x 60 + 30 minutes.
     EXPECT_EQ(get("Gros", "prix"), "24,72");
@@ -170,7 +162,7 @@ TEST_F(RecordEditorTest, AddRefusesABadDurationOrAShortLine) {
     EXPECT_EQ(dialogs.shown[0].title, "Error");
     // Nothing else happened: the row stays open, the main window keeps its plan.
     EXPECT_TRUE(rows.addConfirmEnabled);
-    EXPECT_EQ(main.planName(), "Soir");
+    EXPECT_EQ(engine.planName(), "Soir");
 
     // A six-character start time and a two-letter plan name with an accent: 59 characters, 60 bytes.
     rows.addDuration = "00:10:00";
@@ -184,9 +176,9 @@ TEST_F(RecordEditorTest, AddRefusesABadDurationOrAShortLine) {
     // The confirm button is spent, the row stays open, the plan in use stays, nothing is written.
     EXPECT_FALSE(rows.addConfirmEnabled);
     EXPECT_TRUE(rows.addRowEnabled);
-    EXPECT_EQ(main.planName(), "Soir");
+    EXPECT_EQ(engine.planName(), "Soir");
     EXPECT_EQ(get("Ré", "temps"), "");
-    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(records.count(), 0);
     EXPECT_FALSE(editor.add(rows));  // a disabled button does nothing
     EXPECT_EQ(dialogs.shown.size(), 2u);
 
@@ -196,14 +188,14 @@ TEST_F(RecordEditorTest, AddRefusesABadDurationOrAShortLine) {
     rows.addPlan = "";
     EXPECT_FALSE(editor.add(rows));
     EXPECT_EQ(dialogs.shown.size(), 3u);
-    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(records.count(), 0);
 
     // One character more is enough.
     editor.openAddRow(rows, clock);
     rows.addDuration = "00:10:00";
     rows.addPlan = "é";
     EXPECT_TRUE(editor.add(rows));
-    EXPECT_EQ(store.count(), 1);
+    EXPECT_EQ(records.count(), 1);
 
     // A date that is not a real dd/MM/yyyy one is refused before anything is counted, as a bad
     // duration is; so is a plan name too long for its records to read back whole.
@@ -224,7 +216,7 @@ TEST_F(RecordEditorTest, AddRefusesABadDurationOrAShortLine) {
     EXPECT_EQ(dialogs.shown.back().text, kPlanNameTooLongMessage);
     EXPECT_EQ(get("Maison", "temps"), "10:00:00");
     EXPECT_EQ(get(std::string(195, 'p'), "temps"), "");
-    EXPECT_EQ(store.count(), 1);
+    EXPECT_EQ(records.count(), 1);
     // The longest name allowed, even with a three-digit duration, still reads back whole.
     const std::string longest(kMaxPlanNameChars, 'p');
     EXPECT_TRUE(RecordStore::keepsWhole(makeRecordLine("100:00:00", "10:00:00", "01/12/2026", longest)));
@@ -232,9 +224,9 @@ TEST_F(RecordEditorTest, AddRefusesABadDurationOrAShortLine) {
         RecordStore::keepsWhole(makeRecordLine("100:00:00", "10:00:00", "01/12/2026", longest + "p")));
     rows.addPlan = longest;
     EXPECT_TRUE(editor.add(rows));
-    store.load();
-    ASSERT_EQ(store.count(), 2);
-    EXPECT_EQ(splitRecordLine(store.lines()[1]).back(), longest);
+    records.load();
+    ASSERT_EQ(records.count(), 2);
+    EXPECT_EQ(splitRecordLine(records.lines()[1]).back(), longest);
 }
 
 TEST_F(RecordEditorTest, AFullStoreTakesNoRecordAndKeepsTheTotals) {
@@ -243,7 +235,7 @@ TEST_F(RecordEditorTest, AFullStoreTakesNoRecordAndKeepsTheTotals) {
     for (int k = 1; k <= 32767; ++k)
         text += std::to_string(k) + "=" + makeRecordLine("00:01:00", "10:00:00", "01/12/2026", "Soir") + "\n";
     test::writeFile(option, text);
-    store.load();
+    records.load();
     show("Maison");
     editor.refreshMainWindow();
     editor.openAddRow(rows, clock);
@@ -251,11 +243,11 @@ TEST_F(RecordEditorTest, AFullStoreTakesNoRecordAndKeepsTheTotals) {
     EXPECT_FALSE(editor.add(rows));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, kFullStoreMessage);
-    EXPECT_EQ(store.count(), 32767);
+    EXPECT_EQ(records.count(), 32767);
     EXPECT_EQ(get("Maison", "temps"), "05:00:00");
     EXPECT_EQ(get("Maison", "avf"), "15:00:00");
-    EXPECT_EQ(main.monthTotal(), "05:00:00");
-    EXPECT_EQ(main.allowanceLeft(), "15:00:00");
+    EXPECT_EQ(engine.monthTotal(), "05:00:00");
+    EXPECT_EQ(engine.allowanceLeft(), "15:00:00");
 }
 
 TEST_F(RecordEditorTest, PricesThatAreNotNumbersCountAsZero) {
@@ -291,10 +283,10 @@ TEST_F(RecordEditorTest, ModifiesWithinOnePlan) {
     EXPECT_EQ(get("Maison", "temps"), "04:30:00");
     EXPECT_EQ(get("Maison", "avf"), "15:30:00");
     EXPECT_EQ(get("Maison", "prix"), "0");
-    EXPECT_EQ(main.planName(), "Soir");
+    EXPECT_EQ(engine.planName(), "Soir");
     const std::string line =
         "00:30:00" + test::kSep + "09:15:00" + test::kSep + "01/12/2026" + test::kSep + "Maison";
-    EXPECT_EQ(store.lines(), std::vector<std::string>{line});
+    EXPECT_EQ(records.lines(), std::vector<std::string>{line});
     EXPECT_EQ(fileKey(1), line);
     EXPECT_FALSE(rows.editRowEnabled);
     EXPECT_FALSE(rows.editConfirmEnabled);
@@ -313,8 +305,8 @@ TEST_F(RecordEditorTest, ModifiesAcrossPlans) {
     EXPECT_EQ(get("Maison", "avf"), "16:00:00");
     EXPECT_EQ(get("Soir", "temps"), "03:00:00");
     EXPECT_EQ(get("Soir", "avf"), "07:00:00");
-    EXPECT_EQ(main.planName(), "");
-    EXPECT_EQ(store.lines()[1],
+    EXPECT_EQ(engine.planName(), "");
+    EXPECT_EQ(records.lines()[1],
               "01:00:00" + test::kSep + "10:00:00" + test::kSep + "01/12/2026" + test::kSep + "Soir");
 
     // Into a plan whose allowance is used up, out of one whose allowance is used up: amounts move.
@@ -338,7 +330,7 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
     setTotals("Soir", "02:00:00", "08:00:00", "0");
     storeRecord("01:00:00", "Maison");
     storeRecord("00:20:00", "Soir");
-    ASSERT_TRUE(store.append("malformed line"));
+    ASSERT_TRUE(records.append("malformed line"));
 
     // No selection: the edit row does not open.
     editor.openEditRow(rows);
@@ -358,7 +350,7 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
     EXPECT_EQ(rows.editPlan, "Soir");
     EXPECT_EQ(rows.formerPlan, "Soir");
     EXPECT_FALSE(editor.modify(rows));
-    EXPECT_EQ(store.lines()[2], "malformed line");
+    EXPECT_EQ(records.lines()[2], "malformed line");
 
     editor.select(rows, 1);
     rows.editDuration = "00:50:00";
@@ -366,7 +358,7 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
     EXPECT_EQ(get("Soir", "temps"), "02:30:00");
     EXPECT_EQ(get("Soir", "avf"), "07:30:00");
     EXPECT_EQ(get("Maison", "temps"), "05:00:00");
-    EXPECT_EQ(store.lines()[0],
+    EXPECT_EQ(records.lines()[0],
               "01:00:00" + test::kSep + "10:00:00" + test::kSep + "01/12/2026" + test::kSep + "Maison");
 
     // A refused duration keeps the row open and changes nothing.
@@ -382,7 +374,7 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
     rows.editStartTime = "10:00";
     EXPECT_FALSE(editor.modify(rows));
     EXPECT_EQ(dialogs.shown.back().text, kIncompleteRecordMessage);
-    EXPECT_EQ(main.planName(), "Soir");
+    EXPECT_EQ(engine.planName(), "Soir");
     EXPECT_EQ(get("Maison", "temps"), "05:00:00");
     EXPECT_TRUE(rows.editConfirmEnabled);
 }
@@ -397,21 +389,21 @@ TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     // Nothing selected: nothing changes.
     show("Maison");
     EXPECT_FALSE(editor.remove(rows));
-    EXPECT_EQ(store.count(), 3);
+    EXPECT_EQ(records.count(), 3);
 
     editor.select(rows, 0);
     ASSERT_TRUE(editor.remove(rows));
     EXPECT_EQ(get("Maison", "temps"), "04:00:00");
     EXPECT_EQ(get("Maison", "avf"), "16:00:00");
-    EXPECT_EQ(main.monthTotal(), "04:00:00");
-    EXPECT_EQ(main.allowanceLeft(), "16:00:00");
-    EXPECT_EQ(store.count(), 2);
-    EXPECT_EQ(fileKey(0), store.lines()[0]);
+    EXPECT_EQ(engine.monthTotal(), "04:00:00");
+    EXPECT_EQ(engine.allowanceLeft(), "16:00:00");
+    EXPECT_EQ(records.count(), 2);
+    EXPECT_EQ(fileKey(0), records.lines()[0]);
     // Nothing is selected afterwards, so a second click removes nothing.
     EXPECT_EQ(rows.selected, -1);
     EXPECT_EQ(rows.editDuration, "");
     EXPECT_FALSE(editor.remove(rows));
-    EXPECT_EQ(store.count(), 2);
+    EXPECT_EQ(records.count(), 2);
     editor.select(rows, 0);
 
     // Another plan is in use, its allowance used up: the record's own plan, which has allowance
@@ -425,24 +417,24 @@ TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     EXPECT_EQ(get("Maison", "avf"), "16:30:00");
     EXPECT_EQ(get("Soir", "prix"), "3");
     EXPECT_EQ(state.amountDue, "3");
-    EXPECT_EQ(main.planName(), "Soir");
-    EXPECT_EQ(main.monthTotal(), "12:00:00");
+    EXPECT_EQ(engine.planName(), "Soir");
+    EXPECT_EQ(engine.monthTotal(), "12:00:00");
 
     // Removing the last record leaves no selection.
     editor.select(rows, 0);
     ASSERT_TRUE(editor.remove(rows));
-    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(records.count(), 0);
     EXPECT_EQ(rows.selected, -1);
     EXPECT_FALSE(editor.remove(rows));
 }
 
 TEST_F(RecordEditorTest, RemovingAMalformedLineTouchesNoTotals) {
     setTotals("Maison", "05:00:00", "15:00:00", "0");
-    ASSERT_TRUE(store.append("garbage"));
+    ASSERT_TRUE(records.append("garbage"));
     show("Maison");
     editor.select(rows, 0);
     ASSERT_TRUE(editor.remove(rows));
-    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(records.count(), 0);
     EXPECT_EQ(get("Maison", "temps"), "05:00:00");
     EXPECT_EQ(get("Maison", "avf"), "15:00:00");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -11,6 +12,19 @@
 
 namespace vq {
 namespace {
+
+// The text status of the fixture's plan on 11/12/2026, in French.
+constexpr const char* kFrenchStatus =
+    "Forfait : Soir \"été\"\n"
+    "Mois du forfait : du 01/12/2026 au 31/12/2026\n"
+    "Temps utilisé : 10:00:00\n"
+    "Temps restant : 10:00:00 sur 20:00:00\n"
+    "Hors forfait : 0 €\n"
+    "Connexion en cours : non\n"
+    "Prévision fin de mois : 31:00:00, dépassement 11:00:00, 13,2 €\n"
+    "Volume utilisé : 12,58 Go (reçu 12,35 Go, envoyé 234,57 Mo)\n"
+    "Volume restant : 7,42 Go sur 20 Go\n"
+    "Prévision du volume fin de mois : 39 Go, dépassement 19 Go\n";
 
 class CommandLineTest : public ::testing::Test {
 protected:
@@ -36,17 +50,7 @@ protected:
 
 TEST_F(CommandLineTest, StatusAsTextAndJsonWithTheConnectionBeingCounted) {
     ASSERT_EQ(run({"--status"}), kExitDone);
-    EXPECT_EQ(out.str(),
-              "Forfait : Soir \"été\"\n"
-              "Mois du forfait : du 01/12/2026 au 31/12/2026\n"
-              "Temps utilisé : 10:00:00\n"
-              "Temps restant : 10:00:00 sur 20:00:00\n"
-              "Hors forfait : 0 €\n"
-              "Connexion en cours : non\n"
-              "Prévision fin de mois : 31:00:00, dépassement 11:00:00, 13,2 €\n"
-              "Volume utilisé : 12,58 Go (reçu 12,35 Go, envoyé 234,57 Mo)\n"
-              "Volume restant : 7,42 Go sur 20 Go\n"
-              "Prévision du volume fin de mois : 39 Go, dépassement 19 Go\n");
+    EXPECT_EQ(out.str(), kFrenchStatus);
 
     // A counting copy keeps the figures of the open connection in the state file.
     test::writeFile(dir.file("tempo.ini"),
@@ -93,6 +97,51 @@ TEST_F(CommandLineTest, RefusesBadArguments) {
     EXPECT_EQ(run({"--export-csv", dir.file("absent/out.csv")}), kExitFailed);
     EXPECT_NE(err.str().find("absent/out.csv"), std::string::npos);
 }
+
+#if defined(VQ_PROGRAM) && !defined(_WIN32)
+// The program itself speaks the user's language: English under an English locale, French as written
+// under French and under a locale without a translation. Its copy here reads this folder's data, on
+// the fixture's date.
+TEST_F(CommandLineTest, TheProgramSpeaksTheUsersLanguage) {
+    const std::filesystem::path program(VQ_PROGRAM);
+    std::filesystem::copy_file(program, dir.file("varlotte"));
+    std::filesystem::copy(program.parent_path() / "translations", dir.file("translations"));
+    const auto shell = [this](const std::string& locale, const std::string& args) {
+        // The clock stands still on the fixture's date (an ASan build lets libfaketime come first).
+        const std::string command =
+            "LC_ALL=" + locale +
+            " LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME='2026-12-11 00:00:00'"
+            " ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 '" +
+            dir.file("varlotte") + "' " + args + " 2>&1";
+        std::string text;
+        FILE* pipe = popen(command.c_str(), "r");
+        for (int c = pipe ? std::fgetc(pipe) : EOF; c != EOF; c = std::fgetc(pipe))
+            text += static_cast<char>(c);
+        EXPECT_TRUE(pipe && pclose(pipe) == 0) << command;
+        return text;
+    };
+    EXPECT_EQ(shell("en_US.UTF-8", "--status"),
+              "Plan: Soir \"été\"\n"
+              "Plan month: 01/12/2026 to 31/12/2026\n"
+              "Time used: 10:00:00\n"
+              "Time left: 10:00:00 of 20:00:00\n"
+              "Beyond the plan: 0 €\n"
+              "Connection open: no\n"
+              "End-of-month forecast: 31:00:00, overrun 11:00:00, 13.2 €\n"
+              "Data used: 12.58 GB (received 12.35 GB, sent 234.57 MB)\n"
+              "Data left: 7.42 GB of 20 GB\n"
+              "End-of-month data forecast: 39 GB, overrun 19 GB\n");
+    EXPECT_EQ(
+        shell("en_US.UTF-8", "--help").rfind("Usage:\n  varlotte                  starts the counter\n", 0),
+        0u);
+    EXPECT_EQ(shell("fr_FR.UTF-8", "--status"), kFrenchStatus);
+    for (const char* locale : {"fr_FR.UTF-8", "C.UTF-8"})
+        EXPECT_EQ(shell(locale, "--help")
+                      .rfind("Utilisation :\n  varlotte                  lance le compteur\n", 0),
+                  0u)
+            << locale;
+}
+#endif
 
 TEST_F(CommandLineTest, ExportNeverReplacesTheDataFiles) {
     test::writeFile(dir.file("tempo.ini"), "[plantage]\nouinon=1\n");

@@ -5,31 +5,9 @@
 namespace vq {
 namespace {
 
-TEST(IconGuard, OnlyDoubleClickActs) {
-    IconGuard guard;
-    // The right click's menu is the toolkit's.
-    for (IconEvent ignored :
-         {IconEvent::Trigger, IconEvent::Context, IconEvent::MiddleClick, IconEvent::Unknown}) {
-        EXPECT_EQ(guard.begin(ignored), IconAction::None);
-        // An ignored event leaves nothing running: the next double-click still acts.
-        EXPECT_FALSE(guard.busy());
-    }
-    EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
-    guard.finish();
-}
-
-TEST(IconGuard, OnADBusNotificationAreaTheActivationBringsTheMainWindowBack) {
-    EXPECT_EQ(notificationAreaKind(true, false), NotificationAreaKind::XEmbed);
-    EXPECT_EQ(notificationAreaKind(false, true), NotificationAreaKind::XEmbed);
-    IconGuard guard(notificationAreaKind(true, true));
-    EXPECT_EQ(guard.begin(IconEvent::Trigger), IconAction::ShowMainWindow);
-    EXPECT_EQ(guard.begin(IconEvent::Trigger), IconAction::None);  // the window is still being shown
-    guard.finish();
-    EXPECT_EQ(guard.begin(IconEvent::MiddleClick), IconAction::None);
-    EXPECT_EQ(guard.begin(IconEvent::Context), IconAction::None);
-}
-
-TEST(IconGuard, IgnoresEventsWhileAnActionRuns) {
+// The icon's events through the tray are in TrayMenuTest, the task-list policy on a display in
+// TrayOnDisplay; here what they cannot reach: the guard while an action runs, and a D-Bus area.
+TEST(IconGuard, ActsOnceWhileItsActionRunsAndOnADBusAreaOnTheActivation) {
     IconGuard guard;
     ASSERT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
     // The window is being shown (nested event loop): a second double-click is dropped.
@@ -37,13 +15,15 @@ TEST(IconGuard, IgnoresEventsWhileAnActionRuns) {
     EXPECT_TRUE(guard.busy());
     guard.finish();
     EXPECT_EQ(guard.begin(IconEvent::DoubleClick), IconAction::ShowMainWindow);
-}
 
-TEST(TrayPolicy, WithoutNotificationAreaTheWindowStaysReachable) {
-    EXPECT_EQ(reduceAction(true), ReduceAction::Hide);
-    EXPECT_FALSE(listedInTaskList(true));
-    EXPECT_EQ(reduceAction(false), ReduceAction::Minimize);
-    EXPECT_TRUE(listedInTaskList(false));
+    EXPECT_EQ(notificationAreaKind(true, false), NotificationAreaKind::XEmbed);
+    EXPECT_EQ(notificationAreaKind(false, true), NotificationAreaKind::XEmbed);
+    IconGuard dbus(notificationAreaKind(true, true));
+    EXPECT_EQ(dbus.begin(IconEvent::Trigger), IconAction::ShowMainWindow);
+    EXPECT_EQ(dbus.begin(IconEvent::Trigger), IconAction::None);
+    dbus.finish();
+    for (IconEvent ignored : {IconEvent::MiddleClick, IconEvent::Context})
+        EXPECT_EQ(dbus.begin(ignored), IconAction::None);
 }
 
 TEST(TrayState, FollowsTheCountingAndTheAllowanceAndChangesTheIconOnlyWhenItChanges) {

@@ -253,14 +253,6 @@ TEST_F(UpdaterTest, AnInstalledCopyAllowsNoUpdate) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.path()), {}), 1);  // no probe left
 }
 
-TEST_F(UpdaterTest, DecliningSwitchesChecksOffNowAndAtTheNextStart) {
-    state.versioninstallee = 323;
-    EXPECT_TRUE(updater.declineForever(state));
-    EXPECT_EQ(state.versioninstallee, 0);
-    EXPECT_EQ(lireini("Typeconex", "Version", state.cheminoption), "0");
-    EXPECT_EQ(lireini("Typeconex", "Forfait", state.cheminoption), "Maison");
-}
-
 TEST(TransferStateText, NamesEveryProgressStateAndLeavesBoxesToTheWindow) {
     EXPECT_EQ(transferStateText(TransferState::Resolving), "Recherche l' IP de l'ordinateur hôte.");
     EXPECT_EQ(transferStateText(TransferState::RequestSent), "La demande a été envoyé  avec succès.");

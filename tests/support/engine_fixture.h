@@ -99,6 +99,16 @@ protected:
         if (state.timer1Interval != 0)
             engine.writeCheckpoint();
     }
+    // A connection that opens at h:m:s, seen by its first tick; one that closes, seen a second later.
+    void connectAt(int h, int m, int s) {
+        source.connected = true;
+        at(h, m, s);
+        tick();
+    }
+    void hangUp() {
+        source.connected = false;
+        run(1);
+    }
 
     std::vector<std::string> storedRecords() {
         RecordStore fresh(option);

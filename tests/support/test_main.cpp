@@ -1,7 +1,7 @@
 // Entry point of every test program. Tests pass run by hand from any shell: the locale is pinned to
 // the one the tests expect (French unless VQ_TEST_LOCALE names the one a test is about), and the
 // window tests draw offscreen at no scale the desktop asked for (VQ_TEST_PLATFORM lets a test that
-// needs a real display ask for xcb).
+// needs a real display ask for xcb, VQ_TEST_SCALE_FACTOR one about scaled screens for a scale).
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -40,7 +40,11 @@ bool pinEnvironment() {
     const std::string locale = asked && *asked ? asked : "fr_FR.UTF-8";
     const char* platform = std::getenv("VQ_TEST_PLATFORM");
     const std::string qpa = platform && *platform ? platform : "offscreen";
+    const char* scale = std::getenv("VQ_TEST_SCALE_FACTOR");
+    const std::string scaleFactor = scale ? scale : "";
     forgetDesktopSettings();
+    if (!scaleFactor.empty())
+        setenv("QT_SCALE_FACTOR", scaleFactor.c_str(), 1);
     setenv("LC_ALL", locale.c_str(), 1);
     setenv("LANG", locale.c_str(), 1);
     setenv("QT_QPA_PLATFORM", qpa.c_str(), 1);

@@ -217,8 +217,9 @@ void MainWindow::buildSettingsPanel() {
     m_payingDay->setObjectName(QStringLiteral("Text5"));
     // Not editable: the box shows one of its list's days or nothing.
     m_payingDay->setEditable(false);
-    for (std::string_view day : kDayBoxList)
-        m_payingDay->addItem(QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size())));
+    // Each day shown in the user's language; the plan keeps the list's own word (the item's data).
+    for (const char* day : kDayBoxList)
+        m_payingDay->addItem(translatedText(day), QString::fromUtf8(day));
     m_payingDay->setCurrentIndex(-1);
     m_payingDay->setGeometry(100, row4, 120, 22);
 
@@ -323,7 +324,7 @@ void MainWindow::connectEdits() {
     bind(m_freeEnd, &MainState::freeEnd);
     bind(m_monthStartDay, &MainState::monthStartDay);
     connect(m_payingDay, &QComboBox::activated, this,
-            [this](int index) { m_state.payingDay = m_payingDay->itemText(index).toStdString(); });
+            [this](int index) { m_state.payingDay = m_payingDay->itemData(index).toString().toStdString(); });
     connect(m_freePeriod, &QCheckBox::clicked, this, [this](bool checked) {
         m_state.freePeriod = checked ? 1 : 0;
         applyFreePeriodEnabled();
@@ -385,8 +386,8 @@ void MainWindow::refresh() {
     setTextIfChanged(m_freeStart, s.freeStart);
     setTextIfChanged(m_freeEnd, s.freeEnd);
     setTextIfChanged(m_monthStartDay, s.monthStartDay);
-    if (m_payingDay->currentText() != qs(s.payingDay))
-        m_payingDay->setCurrentIndex(m_payingDay->findText(qs(s.payingDay)));
+    if (m_payingDay->currentData().toString() != qs(s.payingDay))
+        m_payingDay->setCurrentIndex(m_payingDay->findData(qs(s.payingDay)));
     m_freePeriod->setChecked(s.freePeriod == 1);
     applyFreePeriodEnabled();
 

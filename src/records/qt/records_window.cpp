@@ -72,8 +72,7 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
     QFont fixed = font();
     QLabel* header =
         addCaption(this, QStringLiteral("Label2"),
-                   QStringLiteral("   Temps               Départ                 Date                 "
-                                  "  Connexion "),
+                   tr("   Temps               Départ                 Date                   Connexion "),
                    kColumnX[0], kListTop - 17, kWidth - 40);
     header->setFont(fixed);
 

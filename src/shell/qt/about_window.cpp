@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -70,6 +71,8 @@ AboutBox::AboutBox(std::function<void()> showMainWindow, std::function<void()> o
     close->setObjectName(QStringLiteral("Command1"));
     close->setGeometry(px(120), px(120), px(255), px(255));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    close->setAccessibleName(tr("Fermer"));
+    close->setAutoDefault(true);  // Enter presses it as Space does
 
     addLabel(this, "Label3", QStringLiteral("Varlotte Qyr"), 840, 120, 12);
     addLabel(this, "Label4", QStringLiteral("v ") + QString::fromUtf8(programVersion()), 2880, 240);
@@ -80,11 +83,17 @@ AboutBox::AboutBox(std::function<void()> showMainWindow, std::function<void()> o
     if (m_openWebSite) {
         m_site->setCursor(Qt::PointingHandCursor);
         m_site->installEventFilter(this);
+        // Tab reaches the site after the button, and Enter or Space opens it.
+        m_site->setFocusPolicy(Qt::TabFocus);
+        m_site->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted rgb(255, 255, 0); }"));
     }
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_site && event->type() == QEvent::MouseButtonRelease) {
+    const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    const bool pressed =
+        key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+    if (watched == m_site && (event->type() == QEvent::MouseButtonRelease || pressed)) {
         m_openWebSite();
         return true;
     }

@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "core/qt/translations.h"
+
 namespace vq {
 namespace {
 
@@ -59,6 +61,10 @@ void DBusNotifications::show(const std::string& summary, const std::string& body
                 notify(title, text);
         });
     });
+}
+
+std::string DBusNotifications::localized(const char* french) const {
+    return translatedText(french).toStdString();
 }
 
 }  // namespace vq

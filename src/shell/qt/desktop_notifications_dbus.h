@@ -19,6 +19,7 @@ class DBusNotifications final : public QObject, public DesktopNotifications {
 public:
     explicit DBusNotifications(QObject* parent = nullptr);
     void show(const std::string& summary, const std::string& body) override;
+    std::string localized(const char* french) const override;
 
 private:
     // Calls the bus's own `method` with `arguments`; `answered` gets the answer when it comes.

@@ -42,9 +42,11 @@ void WebSiteOpener::open() {
 }
 
 void WebSiteOpener::failed() {
-    m_dialogs.showWithoutWaiting(std::string("Le site n'a pas pu être ouvert : aucun navigateur web ne "
-                                             "l'a pris en charge. Son adresse : ") +
-                                     kWebSiteShown,
+    m_dialogs.showWithoutWaiting(fillText(m_dialogs.localized(QT_TRANSLATE_NOOP(
+                                              "Varlotte",
+                                              "Le site n'a pas pu être ouvert : aucun navigateur web "
+                                              "ne l'a pris en charge. Son adresse : %1")),
+                                          {kWebSiteShown}),
                                  "Aide", DialogIcon::Exclamation);
 }
 

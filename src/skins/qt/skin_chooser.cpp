@@ -1,6 +1,8 @@
 #include "skins/qt/skin_chooser.h"
 #include "skins/qt/window_chrome.h"
 
+#include "core/qt/translations.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -38,22 +40,25 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& p
     m_drives = new QComboBox(this);
     m_drives->setObjectName(QStringLiteral("Drive1"));
     m_drives->setGeometry(4, 4, kWidth - 8, 24);
+    m_drives->setAccessibleName(tr("Lecteur"));
 
     m_folders = new QListWidget(this);
     m_folders->setObjectName(QStringLiteral("Dir1"));
     m_folders->setGeometry(4, 32, kWidth - 8, kListHeight);
+    m_folders->setAccessibleName(tr("Dossiers"));
 
     const int below = 32 + kListHeight;
     m_ok = new QPushButton(tr("Ok"), this);
     m_ok->setObjectName(QStringLiteral("Command1"));
     m_ok->setGeometry(4, below + 4, kWidth - 8, 22);
 
-    m_verdict = new QLineEdit(QString::fromUtf8(kSkinInvalid), this);
+    m_verdict = new QLineEdit(this);
     m_verdict->setObjectName(QStringLiteral("Text2"));
     m_verdict->setReadOnly(true);
     m_verdict->setAlignment(Qt::AlignCenter);
     m_verdict->setFocusPolicy(Qt::NoFocus);
     m_verdict->setGeometry(4, below + 29, kWidth - 8, 20);
+    m_verdict->setAccessibleName(tr("Skin valable"));
 
     m_quit = new QPushButton(tr("Sortir"), this);
     m_quit->setObjectName(QStringLiteral("Command2"));
@@ -64,6 +69,9 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& p
     m_path->setObjectName(QStringLiteral("Text1"));
     m_path->setGeometry(4, kHeight + 8, kWidth - 8, 20);
     m_path->hide();
+    // Tab goes from the drives down to "Sortir"; Enter presses the focused button as Space does.
+    for (QPushButton* button : {m_ok, m_quit})
+        button->setAutoDefault(true);
 
     QString start = QDir::cleanPath(startFolder.isEmpty() ? QDir::currentPath() : startFolder);
     if (!QDir(start).exists()) {
@@ -74,7 +82,7 @@ SkinChooser::SkinChooser(Deps deps, const QString& startFolder, const QString& p
     openFolder(start);
     // Nothing is tested before the user changes folder, unless a skin is picked from the start.
     m_path->clear();
-    m_verdict->setText(QString::fromUtf8(kSkinInvalid));
+    showVerdict(kSkinInvalid);
     pick(picked);
 
     connect(m_drives, &QComboBox::activated, this, &SkinChooser::driveChosen);
@@ -119,8 +127,10 @@ void SkinChooser::driveChosen(int index) {
     const QStorageInfo volume(root);
     const QFileInfo info(root);
     if (!volume.isReady() || !info.isDir() || !info.isReadable()) {
-        m_deps.dialogs.show("Le lecteur " + root.toStdString() + " n'est pas prêt.", "Erreur",
-                            DialogButtons::Ok, DialogIcon::Exclamation);
+        m_deps.dialogs.show(
+            fillText(m_deps.dialogs.localized(QT_TRANSLATE_NOOP("Varlotte", "Le lecteur %1 n'est pas prêt.")),
+                     {root.toStdString()}),
+            "Erreur", DialogButtons::Ok, DialogIcon::Exclamation);
         m_drives->setCurrentIndex(m_driveIndex);
         return;
     }
@@ -155,7 +165,7 @@ void SkinChooser::openFolder(const QString& path) {
         item->setToolTip(entry.absoluteFilePath());
     }
     m_path->setText(m_folder);
-    m_verdict->setText(QString::fromStdString(skinVerdict(m_folder.toStdString())));
+    showVerdict(skinVerdict(m_folder.toStdString()));
 }
 
 void SkinChooser::pick(const QString& path) {
@@ -176,7 +186,7 @@ void SkinChooser::entryPicked(QListWidgetItem* item) {
     const QString target = item && item->text() != kParent ? item->data(PathRole).toString() : QString();
     const QString candidate = target.isEmpty() ? m_folder : target;
     m_path->setText(candidate);
-    m_verdict->setText(QString::fromStdString(skinVerdict(candidate.toStdString())));
+    showVerdict(skinVerdict(candidate.toStdString()));
 }
 
 void SkinChooser::entryActivated(QListWidgetItem* item) {
@@ -186,11 +196,15 @@ void SkinChooser::entryActivated(QListWidgetItem* item) {
     }
 }
 
+void SkinChooser::showVerdict(const std::string& verdict) {
+    m_verdictWord = verdict;
+    m_verdict->setText(translatedText(verdict.c_str()));
+}
+
 void SkinChooser::accept() {
     const SkinAcceptance with{m_deps.options, m_deps.programFolder, m_deps.runningProgram, m_deps.dialogs,
                               m_deps.launcher};
-    const SkinAcceptResult result =
-        acceptSkinFolder(m_verdict->text().toStdString(), m_path->text().toStdString(), with);
+    const SkinAcceptResult result = acceptSkinFolder(m_verdictWord, m_path->text().toStdString(), with);
     if (result == SkinAcceptResult::Restarted && m_deps.endNow) {
         m_deps.endNow();
     }

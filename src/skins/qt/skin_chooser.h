@@ -51,6 +51,8 @@ private:
     void pick(const QString& path);
     void entryPicked(QListWidgetItem* item);
     void entryActivated(QListWidgetItem* item);
+    // Shows the verdict in the user's language; the chooser acts on its own word.
+    void showVerdict(const std::string& verdict);
 
     Deps m_deps;
     QString m_folder;
@@ -61,6 +63,7 @@ private:
     QPushButton* m_ok;
     QPushButton* m_quit;
     int m_driveIndex = -1;
+    std::string m_verdictWord;  // kSkinValid or kSkinInvalid
 };
 
 }  // namespace vq

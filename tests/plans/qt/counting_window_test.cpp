@@ -134,7 +134,10 @@ TEST_F(CountingWindowTest, TheMonthStartQuestionClosedWithoutAnAnswerDeletesNoth
     });
     records.load();
     window.startUp();
-    QCoreApplication::processEvents();  // the window asks once its start-up is over
+    // Start-up is over and the tick armed before anybody is asked.
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(window.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(asked, (std::vector<std::string>{"Début du mois", "Début du mois"}));
     EXPECT_EQ(records.lines(), std::vector<std::string>{kept});
     EXPECT_EQ(lireini("Dernc Maison", "temps", option), "07:00:00");

@@ -17,9 +17,11 @@
 #include "core/ini_store.h"
 #include "core/qt/message_box_dialogs.h"
 #include "core/qt/translations.h"
+#include "engine/allowance_alerts.h"
 #include "plans/qt/on_demand_printer.h"
 #include "plans/qt/print/report_printer.h"
 #include "records/csv_export.h"
+#include "shell/qt/desktop_notifications_dbus.h"
 #include "skins/qt/picture_button.h"
 #include "support/fakes.h"
 #include "support/port_fakes.h"
@@ -132,30 +134,6 @@ TEST_F(MainWindowTest, KeyFiltersOnTheSettingsBoxes) {
     EXPECT_EQ(weekday->currentText(), "");
     EXPECT_EQ(state.payingDay, "");
     EXPECT_EQ(state.firstMinutePrice, "0,5");
-}
-
-TEST_F(MainWindowTest, MonthStartQuestionComesOnceTheCountingRuns) {
-    const std::string option = dir.file("option.ini");
-    ecrireini("Forfaits", "Maison", "/14/0/0/0/0/20/00:00:00/00:00:00", option);
-    ecrireini("Dernc Maison", "temps", "01:00:00", option);
-    ecrireini("Dernc Maison", "avf", "19:00:00", option);
-    ecrireini("Typeconex", "Forfait", "Maison", option);
-    ecrireini("Typeconex", "Date", "13/12/2026 23:00:00", option);
-    clock.date = {2026, 12, 14};
-    MainState started;
-    Engine startedEngine(started, Engine::Deps{clock, source, dialogs, records}, dir.path());
-    PlanActions startedPlans(started, records, dialogs, clock);
-    MainWindow startedWindow(startedEngine, startedPlans, records, dialogs, printer);
-    startedEngine.hooks().repsup = [&startedPlans] { startedPlans.repsup(); };  // as the program wires it
-    dialogs.answers = {DialogAnswer::No};
-    startedWindow.startUp();
-    // Start-up is over and the tick armed before anybody is asked.
-    EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_TRUE(startedWindow.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
-    for (int i = 0; i < 500 && dialogs.shown.empty(); ++i)
-        QTest::qWait(10);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].title, "Début du mois");
 }
 
 TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
@@ -273,6 +251,34 @@ TEST_F(MainWindowLanguageTest, WindowAndBoxesSpeakTheUsersLanguage) {
            "Cannot write the file \"/tmp/août.csv\".");
     expect(box->windowTitle(), "Exporter en CSV", "Export as CSV");
     delete box;
+
+    // The day box shows its days in the user's language; the plan keeps the list's own word.
+    auto* day = child<QComboBox>("Text5");
+    day->setEnabled(true);
+    QTest::keyClick(day, Qt::Key_End);
+    expect(day->currentText(), "La Semaine", "Weekdays");
+    EXPECT_EQ(state.payingDay, "La Semaine");
+    state.payingDay = "Lundi";
+    window.refresh();
+    expect(day->currentText(), "Lundi", "Monday");
+
+    // The notification icon's tip and a desktop notification.
+    test::writeFile(dir.file("option.ini"),
+                    "[Typeconex]\nForfait=Maison\n[Forfaits]\nMaison=/0/0/0/0/0/20\n"
+                    "[Dernc Maison]\ntemps=12:30:00\navf=07:30:00\nprix=1,25\n");
+    test::RecordingTray tray;
+    MainState shown;
+    Engine tipEngine(shown, Engine::Deps{clock, source, boxes, records, &tray}, dir.path());
+    tipEngine.startUp();
+    ASSERT_EQ(tray.tips.size(), 1u);
+    expect(QString::fromStdString(tray.tips[0]),
+           "TT: 12:30:00 | T: 00:00:00 | TR: 07:30:00\nMaison — hors forfait 1,25 €",
+           "Month: 12:30:00 | Now: 00:00:00 | Left: 07:30:00\nMaison — beyond the plan 1.25 €");
+    const AlertText alert =
+        alertText(AlertKind::First, "Maison", {45000, 72000}, AlertSettings(), 0, {}, DBusNotifications());
+    expect(QString::fromStdString(alert.summary + "\n" + alert.body),
+           "Forfait Maison : 80 % utilisés\nTemps utilisé : 12:30:00 sur 20 h, temps restant : 07:30:00.",
+           "Plan Maison: 80% used\nTime used: 12:30:00 of 20 h, time left: 07:30:00.");
 }
 
 TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {

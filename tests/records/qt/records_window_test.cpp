@@ -18,17 +18,9 @@
 namespace vq {
 namespace {
 
-class RecordsWindowTest : public ::testing::Test {
+class RecordsWindowTest : public test::EngineTest {
 protected:
-    test::TempDir dir;
-    std::string option = dir.file("option.ini");
-    test::FakeDialogs dialogs;
-    test::FakeClock clock;
-    test::ScriptedSource source;
-    RecordStore store{option};
-    MainState state;
-    Engine main{state, Engine::Deps{clock, source, dialogs, store, nullptr, nullptr}, dir.path()};
-    RecordEditor editor{store, main, dialogs};
+    RecordEditor editor{records, engine, dialogs};
     int mainShown = 0;
     std::unique_ptr<RecordsWindow> window;
 
@@ -37,13 +29,13 @@ protected:
         ecrireini("Forfaits", "Maison", "/1/0,12/0,02/0/0/20/00:00:00/00:00:00", option);
         ecrireini("Forfaits", "Soir", "/1/0,10/0,01/0/0/10/00:00:00/00:00:00", option);
         ecrireini("Typeconex", "Forfait", "Maison", option);
-        store.load();
-        main.startUp();
+        records.load();
+        engine.startUp();
         clock.time = {21, 5, 9};
     }
     void open() {
-        store.load();
-        window = std::make_unique<RecordsWindow>(store, editor, clock, dialogs, [this] { ++mainShown; });
+        records.load();
+        window = std::make_unique<RecordsWindow>(records, editor, clock, dialogs, [this] { ++mainShown; });
         window->show();
     }
 
@@ -127,12 +119,12 @@ TEST_F(RecordsWindowTest, StartsWithItsControlsAndBothRowsClosed) {
     EXPECT_FALSE(editRowEnabled());
     EXPECT_FALSE(button("Command5")->isEnabled());
     click("Command1");
-    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(records.count(), 0);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(RecordsWindowTest, AddsARecordThroughTheAddRow) {
-    main.loadPlan();
+    engine.loadPlan();
     open();
 
     click("Command2");
@@ -157,7 +149,7 @@ TEST_F(RecordsWindowTest, AddsARecordThroughTheAddRow) {
     ASSERT_EQ(list()->count(), 1);
     EXPECT_EQ(list()->item(0)->text().toStdString(),
               "01:00:00" + test::kSep + "21:06:00" + test::kSep + "08/12/2026" + test::kSep + "Maison");
-    EXPECT_EQ(store.lines()[0], list()->item(0)->text().toStdString());
+    EXPECT_EQ(records.lines()[0], list()->item(0)->text().toStdString());
     EXPECT_FALSE(addRowEnabled());
     EXPECT_FALSE(button("Command3")->isEnabled());
     for (const char* name : {"Text4", "Text6", "Text5", "Text10"})
@@ -190,14 +182,14 @@ TEST_F(RecordsWindowTest, RefusesABadDurationAndAShortLine) {
     EXPECT_FALSE(button("Command3")->isEnabled());
     EXPECT_EQ(text("Text10"), "Ré");
     EXPECT_EQ(list()->count(), 0);
-    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(records.count(), 0);
 }
 
 TEST_F(RecordsWindowTest, EditsTheSelectedRecord) {
-    store.load();
-    store.append(line("01:00:00", "Maison"));
-    store.append(line("00:20:00", "Soir"));
-    store.append("not a record");
+    records.load();
+    records.append(line("01:00:00", "Maison"));
+    records.append(line("00:20:00", "Soir"));
+    records.append("not a record");
     open();
     ASSERT_EQ(list()->count(), 3);
 
@@ -228,15 +220,15 @@ TEST_F(RecordsWindowTest, EditsTheSelectedRecord) {
     EXPECT_EQ(list()->item(1)->text().toStdString(), line("00:50:00", "Maison"));
     EXPECT_FALSE(editRowEnabled());
     EXPECT_FALSE(button("Command5")->isEnabled());
-    EXPECT_EQ(main.planName(), "Maison");
+    EXPECT_EQ(engine.planName(), "Maison");
     EXPECT_EQ(list()->item(0)->text().toStdString(), line("01:00:00", "Maison"));
 }
 
 TEST_F(RecordsWindowTest, RemovesTheSelectedRecordAndFollowsOtherChanges) {
-    store.load();
-    store.append(line("01:00:00", "Maison"));
-    store.append(line("00:30:00", "Soir"));
-    store.append(line("00:40:00", "Maison"));
+    records.load();
+    records.append(line("01:00:00", "Maison"));
+    records.append(line("00:30:00", "Soir"));
+    records.append(line("00:40:00", "Maison"));
     open();
 
     // A double click is two clicks: the first removes the record, the second finds nothing selected.
@@ -251,10 +243,10 @@ TEST_F(RecordsWindowTest, RemovesTheSelectedRecordAndFollowsOtherChanges) {
     clickRecord(1);
 
     // The counter appends a record while the window is open; the month reset clears a plan.
-    store.append(line("00:05:00", "Soir"));
+    records.append(line("00:05:00", "Soir"));
     ASSERT_EQ(list()->count(), 3);
     EXPECT_EQ(list()->item(2)->text().toStdString(), line("00:05:00", "Soir"));
-    store.retirer("Soir");
+    records.retirer("Soir");
     ASSERT_EQ(list()->count(), 1);
     EXPECT_EQ(list()->item(0)->text().toStdString(), line("00:40:00", "Maison"));
     EXPECT_EQ(text("Text3"), "00:40:00");
@@ -262,8 +254,8 @@ TEST_F(RecordsWindowTest, RemovesTheSelectedRecordAndFollowsOtherChanges) {
 }
 
 TEST_F(RecordsWindowTest, ExitHidesAndKeepsEverything) {
-    store.load();
-    store.append(line("01:00:00", "Maison"));
+    records.load();
+    records.append(line("01:00:00", "Maison"));
     open();
     clickRecord(0);
     click("Command2");
@@ -291,10 +283,10 @@ TEST_F(RecordsWindowTest, ExitHidesAndKeepsEverything) {
 }
 
 TEST_F(RecordsWindowTest, ExportsFromTheListsMenuAndItsShortcuts) {
-    store.load();
-    store.append(line("01:00:00", "Maison"));
-    store.append(line("00:30:00", "Soir"));
-    store.append(makeRecordLine("00:20:00", "08:00:00", "30/11/2026", "Maison"));
+    records.load();
+    records.append(line("01:00:00", "Maison"));
+    records.append(line("00:30:00", "Soir"));
+    records.append(makeRecordLine("00:20:00", "08:00:00", "30/11/2026", "Maison"));
     open();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -338,23 +330,23 @@ TEST_F(RecordsWindowTest, ExportsFromTheListsMenuAndItsShortcuts) {
     EXPECT_FALSE(std::filesystem::exists(dialogs.saveAs));
     // In date order the selected record moves to its row, newest last; the store keeps its order and
     // an edit made on the new row changes that very record.
-    const std::vector<std::string> stored = store.lines();
+    const std::vector<std::string> stored = records.lines();
     list()->actions()[3]->trigger();
     ASSERT_EQ(list()->count(), 3);
     EXPECT_EQ(list()->currentRow(), 0);
     EXPECT_EQ(list()->item(0)->text().toStdString(), stored[2]);
     EXPECT_EQ(list()->item(2)->text().toStdString(), stored[1]);
-    EXPECT_EQ(store.lines(), stored);
+    EXPECT_EQ(records.lines(), stored);
     click("Command4");
     type("Text3", "00:25:00");
     click("Command5");
-    EXPECT_EQ(store.lines()[2], makeRecordLine("00:25:00", "08:00:00", "30/11/2026", "Maison"));
-    EXPECT_EQ(list()->item(0)->text().toStdString(), store.lines()[2]);
+    EXPECT_EQ(records.lines()[2], makeRecordLine("00:25:00", "08:00:00", "30/11/2026", "Maison"));
+    EXPECT_EQ(list()->item(0)->text().toStdString(), records.lines()[2]);
     clickRecord(2);
     EXPECT_EQ(text("Text3"), "00:30:00");
     list()->actions()[3]->trigger();  // back to the stored order, on the same record
     EXPECT_EQ(list()->currentRow(), 1);
-    EXPECT_EQ(list()->item(2)->text().toStdString(), store.lines()[2]);
+    EXPECT_EQ(list()->item(2)->text().toStdString(), records.lines()[2]);
 }
 
 TEST_F(RecordsWindowTest, TakesTheSizeOfItsFace) {

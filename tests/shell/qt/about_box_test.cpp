@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace vq {
 namespace {
@@ -51,6 +55,29 @@ TEST(AboutBoxTest, LayoutColoursAndTexts) {
         // Whatever font the machine substitutes, the text stays inside the box.
         EXPECT_TRUE(box.rect().contains(label->geometry())) << label->geometry().right();
     }
+}
+
+TEST(AboutBoxTest, KeyboardReachesTheButtonAndTheSite) {
+    int shown = 0, opened = 0;
+    QPointer<AboutBox> box = new AboutBox([&] { ++shown; }, [&] { ++opened; });
+    box->show();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    auto* q = box->findChild<QPushButton*>("Command1");
+    auto* site = box->findChild<QLabel*>("Label5");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(q)->text(QAccessible::Name), "Fermer");
+    q->setFocus();
+    QTest::keyClick(q, Qt::Key_Tab);
+    ASSERT_TRUE(site->hasFocus());
+    QTest::keyClick(site, Qt::Key_Return);
+    QTest::keyClick(site, Qt::Key_Space);
+    EXPECT_EQ(opened, 2);
+    QTest::keyClick(site, Qt::Key_Backtab);
+    ASSERT_TRUE(q->hasFocus());
+    QTest::keyClick(q, Qt::Key_Space);
+    EXPECT_EQ(shown, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
 }
 
 }  // namespace

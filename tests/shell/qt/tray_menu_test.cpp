@@ -189,6 +189,7 @@ TEST_F(TrayMenuTest, ADoubleClickBringsTheWindowBackAndTheRightClickMenuIsTheToo
     QSystemTrayIcon* icon = tray->icon();
     emit icon->activated(QSystemTrayIcon::Trigger);
     emit icon->activated(QSystemTrayIcon::MiddleClick);
+    emit icon->activated(QSystemTrayIcon::Unknown);
     // The toolkit pops the icon's menu up itself: the program opens no second one.
     emit icon->activated(QSystemTrayIcon::Context);
     EXPECT_FALSE(tray->menu()->isVisible());

@@ -305,7 +305,9 @@ TEST_F(UpdaterServers, NeverAskAgainStopsOffersInThisRunAndTheNext) {
     ASSERT_EQ(checkAnswer(323), "offered");
     press("Command2");
     EXPECT_FALSE(check->window()->isVisible());
+    EXPECT_EQ(state.versioninstallee, 0);
     EXPECT_EQ(lireini("Typeconex", "Version", state.cheminoption), "0");
+    EXPECT_EQ(lireini("Typeconex", "Forfait", state.cheminoption), "Maison");  // nothing else written
     EXPECT_EQ(checkAnswer(323), "status 0\n");  // the next connection of the same run
     EXPECT_FALSE(check->window()->isVisible());
     EXPECT_TRUE(starter.asked.empty());

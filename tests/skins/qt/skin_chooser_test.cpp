@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -100,6 +102,26 @@ TEST(SkinChooser, OkAcceptsOnlyACompleteFolderThenRestarts) {
     guard->show();
     guard->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(guard));
+    // The keyboard: Tab goes from the drives down to "Sortir" and round, Shift+Tab back; Enter presses
+    // the focused button; a screen reader names the fields (a drive list is named by its drive here).
+    guard->findChild<QComboBox*>("Drive1")->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        reached << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    reached << QApplication::focusWidget()->objectName();
+    EXPECT_EQ(reached, QStringList({"Drive1", "Dir1", "Command1", "Command2", "Drive1"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "Command1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, "Nom de dossier invalide");
+    for (auto [name, spoken] : {std::pair{"Dir1", "Dossiers"}, {"Text2", "Skin valable"}})
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(guard->findChild<QWidget*>(name))->text(QAccessible::Name),
+            spoken);
     QTest::keyClick(guard, Qt::Key_Escape);
     EXPECT_EQ(backToMain, 2);
 }

@@ -1,5 +1,6 @@
 #include "plans/qt/print/report_printer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -77,7 +78,10 @@ ReportPrinter::Result QtReportPrinter::print(const ReportLayout& layout) {
     m_printer.reset();  // the next report looks for printers again
     if (!ok)
         return {Outcome::Failed,
-                toFile ? "Le fichier " + file.toStdString() + " n'a pas pu être écrit." : ""};
+                toFile ? QCoreApplication::translate("Varlotte", "Le fichier %1 n'a pas pu être écrit.")
+                             .arg(file)
+                             .toStdString()
+                       : ""};
     if (toFile)
         return {Outcome::SavedToFile, QDir::toNativeSeparators(file).toStdString()};
     return {Outcome::Printed, ""};
