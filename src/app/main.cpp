@@ -159,11 +159,11 @@ int main(int argc, char** argv) {
     vq::RecordEditor recordEditor(records, engine, dialogs);
     engine.hooks().repsup = [&plans] { plans.repsup(); };
     // After each change of the state: the allowance alerts, and the icon's picture for the state.
-    vq::AllowanceAlerts alerts(state, clock, desktopNotifications, records.optionFile());
+    vq::AllowanceAlerts alerts(state, clock, desktopNotifications, records.optionFile(), &dialogs);
     engine.stateChanged.add([&] {
         alerts.check();
         tray.showState(vq::trayState(state.comptage == vq::CountingState::Counted, vq::allowanceUse(state),
-                                     alerts.settings().firstPercent));
+                                     vq::volumeUse(state), alerts.settings().firstPercent));
     });
     tray.setAutostart(
         vq::autostartEntryPath(qgetenv("XDG_CONFIG_HOME").constData(), qgetenv("HOME").constData()),
