@@ -211,6 +211,22 @@
             <source>La déconnexion avec l'ordinateur hôte est réussie.</source>
             <translation>Disconnected from the host.</translation>
         </message>
+        <message>
+            <source>Forfait %1 : %2 % du volume utilisés</source>
+            <translation>Plan %1: %2 % of the data used</translation>
+        </message>
+        <message>
+            <source>Volume utilisé : %1 sur %2, volume restant : %3.</source>
+            <translation>Data used: %1 of %2, data left: %3.</translation>
+        </message>
+        <message>
+            <source>Forfait %1 : dépassement du volume prévu</source>
+            <translation>Plan %1: data overrun expected</translation>
+        </message>
+        <message>
+            <source>Au rythme actuel, le volume du mois atteindra %1 le %2, pour un forfait de %3.</source>
+            <translation>At the current pace, the month's data will reach %1 on %2, for an allowance of %3.</translation>
+        </message>
     </context>
     <context>
         <name>vq::AboutBox</name>
