@@ -353,6 +353,10 @@
             <source>Enregistrer ce forfait</source>
             <translation>Save this plan</translation>
         </message>
+        <message>
+            <source>Volume (Go)</source>
+            <translation>Data (GB)</translation>
+        </message>
     </context>
     <context>
         <name>vq::MonthChartView</name>

@@ -81,8 +81,16 @@ TEST_F(MainWindowTest, KeyFiltersOnTheSettingsBoxes) {
     QTest::keyClicks(minute, "1.5");
     EXPECT_EQ(minute->text(), "1,5");
 
+    // The data allowance in Go: digits, Backspace and one separator, the user's.
+    auto* volume = child<QLineEdit>("Text8");
+    QTest::keyClicks(volume, "2.5a,0");
+    EXPECT_EQ(state.dataAllowance, "2,50");
+    QTest::keyClick(volume, Qt::Key_Backspace);
+    EXPECT_EQ(volume->text(), "2,5");
+    EXPECT_EQ(state.dataAllowance, "2,5");
+
     // Tab and Shift+Tab leave every filtered box, as in any form.
-    for (const char* name : {"Text3", "Text6", "Text4", "Temps"}) {
+    for (const char* name : {"Text3", "Text6", "Text4", "Temps", "Text8"}) {
         auto* box = child<QLineEdit>(name);
         box->setEnabled(true);
         box->show();
@@ -182,7 +190,7 @@ TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
         EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(tip)) << name;
         EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << name;
     }
-    for (int i = 0; i <= 14; ++i)
+    for (int i = 0; i <= 15; ++i)
         EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("Label1_%1").arg(i)), nullptr) << i;
     for (const char* name : {"LCD1", "LCD2", "Durée", "Connection", "Label4", "Label6"})
         child<QLabel>(name);
@@ -219,6 +227,7 @@ TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
         {"Text6", "€ la min"},
         {"Text5", "Payant le :"},
         {"Text7", "Facturation hors forfait :"},
+        {"Text8", "Volume (Go)"},
     };
     for (auto [name, caption] : captions) {
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(child<QWidget>(name));
