@@ -237,13 +237,25 @@ private:
 };
 
 // A skin made before the data allowance existed names no place for its box ("Text8") and caption
-// ("Label1_15"): they keep the built-in place when it is free on the skin's options face, else they
-// take the first free spot below the compact view (then anywhere), the caption on the box's left. A
-// skin that places the box alone gets the caption beside it.
+// ("Label1_15") and no colour for the caption: they keep the built-in place when it is free on the skin's
+// options face, else they take the first free spot below the compact view (then anywhere), the caption on the
+// box's left. A skin that places the box alone gets the caption beside it.
 void placeDataAllowance(QWidget* window, const std::vector<LayoutStep>& skinSteps, const MainFaces& faces) {
     auto* box = window ? window->findChild<QWidget*>(QStringLiteral("Text8")) : nullptr;
     auto* caption = window ? window->findChild<QWidget*>(QStringLiteral("Label1_15")) : nullptr;
-    if (box == nullptr || caption == nullptr || placedBy(skinSteps, "Label1_15"))
+    if (box == nullptr || caption == nullptr)
+        return;
+    // Uncoloured, the caption reads like the allowance's own ("Forfait"), which the skin made readable
+    // on its panel.
+    const bool colored = std::any_of(skinSteps.begin(), skinSteps.end(), [](const LayoutStep& s) {
+        return s.control == "Label1_15" && s.property == LayoutProperty::TextColor;
+    });
+    if (QWidget* sibling = window->findChild<QWidget*>(QStringLiteral("Label1_1")); sibling && !colored) {
+        QPalette palette = caption->palette();
+        palette.setColor(QPalette::WindowText, sibling->palette().color(QPalette::WindowText));
+        caption->setPalette(palette);
+    }
+    if (placedBy(skinSteps, "Label1_15"))
         return;
     constexpr int kGap = 4;
     const auto captionBeside = [&] {
@@ -260,17 +272,17 @@ void placeDataAllowance(QWidget* window, const std::vector<LayoutStep>& skinStep
     const FreeArea area(window, faces.options, {box, caption});
     const int w = caption->width() + kGap + box->width();
     const int h = std::max(box->height(), caption->height());
-    const auto freeAt = [&](int x, int y) {
-        return area.free(QRect(x - kGap, y - kGap, w + 2 * kGap, h + 2 * kGap));
+    const auto freeAt = [&](int x, int y, int margin) {
+        return area.free(QRect(x - margin, y - margin, w + 2 * margin, h + 2 * margin));
     };
     const QRect both = box->geometry().united(caption->geometry());
-    if (freeAt(both.x(), both.y()))
+    if (freeAt(both.x(), both.y(), 0))
         return;
     const int below = faces.compact.isNull() ? 0 : faces.compact.height();
     for (int from : {below, 0}) {
         for (int y = from + kGap; y + h <= area.height(); y += 2) {
             for (int x = kGap; x + w <= area.width(); x += 2) {
-                if (freeAt(x, y)) {
+                if (freeAt(x, y, kGap)) {
                     box->move(x + caption->width() + kGap, y + (h - box->height()) / 2);
                     captionBeside();
                     return;
