@@ -345,8 +345,8 @@ std::size_t Document::valueStart(const KeyLine& line, std::string_view encodedVa
 
 bool Document::holds(const Write& w) const {
     const KeyLine* line = keyLine(w.section, w.key);
-    if (!line)
-        return false;
+    if (w.remove || !line)
+        return w.remove && !line;
     auto value = encode(w.value, line->cp1252);
     if (!value)
         return false;
@@ -365,12 +365,13 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
     struct NewSection {
         std::string name;
         const Section* existing;
-        std::vector<std::pair<std::string, std::string>> keys;  // name, value
+        std::vector<std::pair<std::string, std::optional<std::string>>> keys;  // name, value (none: removed)
         std::unordered_map<std::string, std::size_t> index;
     };
     std::vector<NewSection> grown;
     std::unordered_map<std::string, std::size_t> grownIndex;
-    std::unordered_map<const KeyLine*, std::string> replaced;
+    // A removed key is replaced by nothing: its whole line goes.
+    std::unordered_map<const KeyLine*, std::optional<std::string>> replaced;
     std::vector<const KeyLine*> replacedOrder;
 
     for (const Write& w : writes) {
@@ -382,9 +383,17 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
             if (k != s->second.keys.end()) {
                 if (!replaced.count(&k->second))
                     replacedOrder.push_back(&k->second);
-                replaced[&k->second] = w.value;
+                replaced[&k->second] = w.remove ? std::nullopt : std::optional<std::string>(w.value);
                 continue;
             }
+        }
+        if (w.remove) {
+            // A key this batch added goes again; one the file lacks needs nothing.
+            if (auto g = grownIndex.find(fs); g != grownIndex.end()) {
+                if (auto ki = grown[g->second].index.find(fk); ki != grown[g->second].index.end())
+                    grown[g->second].keys[ki->second].second.reset();
+            }
+            continue;
         }
         auto [gi, fresh] = grownIndex.try_emplace(fs, grown.size());
         if (fresh)
@@ -398,7 +407,15 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
     }
 
     for (const KeyLine* line : replacedOrder) {
-        auto value = encode(replaced[line], line->cp1252);  // each line keeps its own encoding
+        const std::optional<std::string>& newValue = replaced[line];
+        if (!newValue) {
+            std::size_t end = line->contentEnd();
+            if (end < m_bytes.size())
+                end += m_bytes[end] == '\r' && end + 1 < m_bytes.size() && m_bytes[end + 1] == '\n' ? 2 : 1;
+            edits.push_back({line->lineStart, end, {}});
+            continue;
+        }
+        auto value = encode(*newValue, line->cp1252);  // each line keeps its own encoding
         if (!value)
             return std::nullopt;
         std::size_t prefixEnd = valueStart(*line, *value);
@@ -414,11 +431,15 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
     for (const NewSection& g : grown) {
         std::string text;
         for (const auto& [key, value] : g.keys) {
-            auto k = encode(key, m_cp1252), v = encode(value, m_cp1252);
+            if (!value)
+                continue;
+            auto k = encode(key, m_cp1252), v = encode(*value, m_cp1252);
             if (!k || !v || (m_cp1252 && !readsAsCp1252(*k + "=" + *v)))
                 return std::nullopt;
             text += *k + "=" + *v + m_eol;
         }
+        if (text.empty())
+            continue;
         if (g.existing) {
             if (g.existing->appendNeedsEol)
                 text.insert(0, m_eol);

@@ -29,6 +29,7 @@ std::optional<std::string> utf8ToCp1252(std::string_view utf8);
 
 struct Write {
     std::string section, key, value;  // UTF-8, names already checked
+    bool remove = false;              // the key's line goes instead (nothing when there is none)
 };
 
 // One parsed file. Offsets point into bytes(); names in the index are folded UTF-8. A file that

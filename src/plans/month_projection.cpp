@@ -41,6 +41,17 @@ Projection projectMonth(const MonthSoFar& soFar, const BillingMonth& month, Date
     return projectPace(soFar, elapsed, length);
 }
 
+std::uint64_t projectVolume(std::uint64_t usedBytes, const BillingMonth& month, Date today, TimeOfDay now) {
+    const std::int64_t length = daysBetween(month.start, month.end) * kDay;
+    const std::int64_t elapsed = std::clamp<std::int64_t>(
+        daysBetween(month.start, today) * kDay + now.hour * 3600 + now.minute * 60 + now.second, 0, length);
+    if (elapsed <= 0)
+        return usedBytes;
+    // In floating point: bytes times seconds overflows 64 bits from about 7 To a month.
+    return static_cast<std::uint64_t>(static_cast<long double>(usedBytes) * static_cast<long double>(length) /
+                                      static_cast<long double>(elapsed));
+}
+
 Projection projectPace(const MonthSoFar& soFar, std::int64_t elapsedSeconds, std::int64_t monthSeconds) {
     const std::int64_t elapsed =
         std::clamp<std::int64_t>(elapsedSeconds, 0, std::max<std::int64_t>(monthSeconds, 0));

@@ -43,6 +43,8 @@ struct Projection {
 // used grows in proportion, and each minute of overrun still to come costs the price per minute.
 // The first-minute price of connections yet to come is not counted: their number is not known.
 Projection projectMonth(const MonthSoFar& soFar, const BillingMonth& month, Date today, TimeOfDay now);
+// The month's volume in bytes at its end, `usedBytes` so far, at the pace of the time elapsed.
+std::uint64_t projectVolume(std::uint64_t usedBytes, const BillingMonth& month, Date today, TimeOfDay now);
 // The same at the pace of `elapsedSeconds` of a month of `monthSeconds`.
 Projection projectPace(const MonthSoFar& soFar, std::int64_t elapsedSeconds, std::int64_t monthSeconds);
 
