@@ -372,6 +372,18 @@
             <source>Temps de connexion par jour</source>
             <translation>Connection time per day</translation>
         </message>
+        <message>
+            <source>%1 Mo</source>
+            <translation>%1 MB</translation>
+        </message>
+        <message>
+            <source>%1 Go</source>
+            <translation>%1 GB</translation>
+        </message>
+        <message>
+            <source>Volume par jour</source>
+            <translation>Data per day</translation>
+        </message>
     </context>
     <context>
         <name>vq::RecordsWindow</name>
@@ -426,6 +438,14 @@
         <message>
             <source>Classer par date (la plus récente en bas)</source>
             <translation>Sort by date (most recent at the bottom)</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>Data</translation>
+        </message>
+        <message>
+            <source>inconnu</source>
+            <translation>unknown</translation>
         </message>
     </context>
     <context>
@@ -492,6 +512,26 @@
         <message>
             <source>Hors forfait : %1 maintenant, %2 prévus en fin de mois</source>
             <translation>Beyond the plan: %1 now, %2 expected at month end</translation>
+        </message>
+        <message>
+            <source>Temps</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>Data</translation>
+        </message>
+        <message>
+            <source>Aucun volume n'est mesuré pour ce forfait %1.</source>
+            <translation>No data is measured for this plan %1.</translation>
+        </message>
+        <message>
+            <source>Volume utilisé : %1 sur %2</source>
+            <translation>Data used: %1 of %2</translation>
+        </message>
+        <message>
+            <source>Volume utilisé : %1 (sans forfait de volume)</source>
+            <translation>Data used: %1 (no data allowance)</translation>
         </message>
     </context>
     <context>

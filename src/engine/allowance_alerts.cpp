@@ -203,15 +203,8 @@ void AllowanceAlerts::check() {
     }
     std::uint64_t projectedBytes = 0;
     if (volume) {
-        // The volume goes at the pace of the calendar: the free period counts none.
-        if (paceHeeded && !m_sent.has(AlertKind::VolumeProjection)) {
-            const TimeOfDay now = m_clock.now();
-            const double elapsed = static_cast<double>(daysBetween(month.start, today)) * 86400 +
-                                   now.hour * 3600 + now.minute * 60 + now.second;
-            const double length = static_cast<double>(daysBetween(month.start, month.end)) * 86400;
-            projectedBytes =
-                static_cast<std::uint64_t>(static_cast<double>(volume->usedBytes) * length / elapsed);
-        }
+        if (paceHeeded && !m_sent.has(AlertKind::VolumeProjection))
+            projectedBytes = projectVolume(volume->usedBytes, month, today, m_clock.now());
         const std::vector<AlertKind> more = dueAlerts(
             usedPercent(*volume), true, projectedBytes > volume->allowanceBytes, m_settings, m_sent);
         due.insert(due.end(), more.begin(), more.end());
