@@ -61,18 +61,31 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyleOptionViewItem line = option;
-        line.rect.setRight(option.rect.right() - kWidth);
-        QStyledItemDelegate::paint(painter, line, index);
-        QStyleOptionViewItem column = option;
-        column.rect.setLeft(option.rect.right() - kWidth + 1);
-        initStyleOption(&column, index);
-        column.text = m_volumeOf(index.row());
-        column.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-        column.rect.setRight(column.rect.right() - 4);
+        // The row's background, selection and focus as the style draws them, then its two texts.
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QString line = row.text;
+        row.text.clear();
         const QWidget* view = option.widget;
-        (view ? view->style() : QApplication::style())
-            ->drawControl(QStyle::CE_ItemViewItem, &column, painter, view);
+        const QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, view);
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &row, view);
+        const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (row.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setFont(row.font);
+        painter->setPen(row.palette.color(
+            group, row.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        QRect lineRect = text;
+        lineRect.setRight(text.right() - kWidth);
+        painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          row.fontMetrics.elidedText(line, Qt::ElideRight, lineRect.width()));
+        QRect column = text;
+        column.setLeft(text.right() - kWidth + 1);
+        column.setRight(text.right() - 3);
+        painter->drawText(column, Qt::AlignRight | Qt::AlignVCenter, m_volumeOf(index.row()));
+        painter->restore();
     }
 
 private:
