@@ -294,12 +294,14 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     auto* hours = child<QLineEdit>("Temps2");
     hours->clear();
     QTest::keyClicks(hours, "5");
+    QTest::keyClicks(child<QLineEdit>("Text8"), "2.5");
     QTest::mouseClick(child<PictureButton>("Command5"), Qt::LeftButton);
 
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().text, "Les paramètres ont été sauvé");
     EXPECT_EQ(lireini("Forfaits", "Soir", dir.file("option.ini")),
               "/1/0/0/0/0/05/00:00:00/00:00:00");  // a plan never saved owes nothing
+    EXPECT_EQ(records.optionFile().dataAllowance("Soir"), "2,5");
     EXPECT_EQ(child<QLabel>("LCD2")->text(), "05:00:00");
     EXPECT_EQ(child<QLabel>("LCD1")->text(), "00:00:00");
     EXPECT_EQ(hours->text(), "5");
@@ -325,6 +327,7 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     emit planBox->activated(2);
     EXPECT_EQ(state.planName, "Appart");
     EXPECT_EQ(hours->text(), "30");
+    EXPECT_EQ(child<QLineEdit>("Text8")->text(), "");  // a plan without data allowance
     EXPECT_EQ(child<QLabel>("LCD2")->text(), "29:00:00");
 
     // A used-up allowance fills the bar in the warning colour, connected or not, until the month
