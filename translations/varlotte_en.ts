@@ -533,6 +533,10 @@
             <source>Volume utilisé : %1 (sans forfait de volume)</source>
             <translation>Data used: %1 (no data allowance)</translation>
         </message>
+        <message>
+            <source>Connexions du mois sans volume connu : %1</source>
+            <translation>Connections of the month without a known volume: %1</translation>
+        </message>
     </context>
     <context>
         <name>vq::TrayMenu</name>

@@ -309,7 +309,7 @@ void StatisticsWindow::refresh() {
     m_chart->setVisible(drawn);
     m_used->setVisible(drawn);
     m_forecast->setVisible(drawn);
-    m_amounts->setVisible(drawn && !volume);
+    m_amounts->setVisible(drawn && (!volume || !m_amounts->text().isEmpty()));
     m_message->setVisible(!drawn);
     if (!planInUse) {
         m_heading->setText(tr("Aucun forfait en cours"));
@@ -360,6 +360,14 @@ bool StatisticsWindow::showVolume(const std::vector<CountedConnection>& connecti
                         : tr("Volume utilisé : %1 (sans forfait de volume)").arg(used));
     m_forecast->setText(tr("Prévision fin de mois : %1, dépassement %2")
                             .arg(qs(bytesText(chart.projectedBytes)), qs(bytesText(chart.overrunBytes))));
+    // The month's volume leaves those out: say how many.
+    const auto unknown =
+        std::count_if(connections.begin(), connections.end(), [&](const CountedConnection& k) {
+            return k.position >= 0 && !(k.date < chart.month.start) && k.date < chart.month.end &&
+                   !m_records.volumeAt(k.position);
+        });
+    m_amounts->setText(unknown > 0 ? tr("Connexions du mois sans volume connu : %1").arg(unknown)
+                                   : QString());
     return true;
 }
 

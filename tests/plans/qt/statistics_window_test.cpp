@@ -140,7 +140,7 @@ TEST_F(StatisticsWindowTest, SwitchesToTheVolumeOfTheMeasuredRecordsAndTheConnec
     window->refresh();
     EXPECT_EQ(text("used"), "Volume utilisé : 2,5 Go sur 10 Go");
     EXPECT_EQ(text("forecast"), "Prévision fin de mois : 22,19 Go, dépassement 12,19 Go");
-    EXPECT_FALSE(window->findChild<QLabel*>("amounts")->isVisible());
+    EXPECT_EQ(text("amounts"), "Connexions du mois sans volume connu : 2");
     MonthChartView* chart = window->chartView();
     EXPECT_TRUE(chart->barRect(1).isEmpty());  // the 6th's record has no known volume
     EXPECT_FALSE(chart->barRect(2).isEmpty());
