@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Resident memory, processor time and D-Bus messages of the running program while it counts a
 connection, and the mapped files that take most of its memory:
-measure_resources.py <program> [seconds] [records]   (default 60 s, no records; a full store holds
-32767 records)."""
+measure_resources.py <program> [seconds] [records] [volumes]   (default 60 s, no records; a full
+store holds 32767 records; with "volumes", each record has its volume)."""
 
 import os
 import subprocess
@@ -84,15 +84,21 @@ def main():
         return 2
     span = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
     records = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+    volumes = len(sys.argv) > 4 and sys.argv[4] == "volumes"
     s = Session(sys.argv[1])
     try:
         sep = "     |     "
-        s.write_option(dict(MAISON, **{
-            "Enregistrement": {str(i): sep.join([f"00:{i % 60:02}:{i % 57:02}", f"{i % 24:02}:{i % 59:02}:00",
-                                                 f"{i % 28 + 1:02}/{i % 12 + 1:02}/2026", "Maison"])
-                               for i in range(1, records + 1)},
+        # Each record starts at its own second, so that each has its own volume.
+        starts = [(f"{i % 24:02}:{i % 59:02}:{i % 60:02}", i % 28 + 1, i % 12 + 1) for i in range(1, records + 1)]
+        sections = {
+            "Enregistrement": {str(i): sep.join([f"00:{i % 60:02}:{i % 57:02}", t, f"{d:02}/{m:02}/2026", "Maison"])
+                               for i, (t, d, m) in enumerate(starts, 1)},
             "nbdent": {"n°": str(records)},
-        }))
+        }
+        if volumes:
+            sections["Connexions Maison"] = {f"2026{m:02}{d:02}{t.replace(':', '')}": f"{i * 1000}/{i * 100}"
+                                             for i, (t, d, m) in enumerate(starts, 1)}
+        s.write_option(dict(MAISON, **sections))
         pid = s.launch()
         s.connect(name="Box")
         wait_for("counting", lambda: s.tempo().get("ouinon") == "2")

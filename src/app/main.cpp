@@ -17,6 +17,7 @@
 #include "core/qt/translations.h"
 #include "core/version.h"
 #include "engine/allowance_alerts.h"
+#include "engine/byte_counters.h"
 #include "engine/engine.h"
 #include "engine/qt/connection_source_dbus.h"
 #include "engine/tempo_file.h"
@@ -150,9 +151,12 @@ int main(int argc, char** argv) {
     tray.setQuitCheck([&state, &dialogs] { return vq::confirmQuit(state, dialogs); });
     tray.setWebSiteOpener([&webSite] { webSite.open(); });
     vq::QtUpdateCheck updateCheck({updater, state, dialogs, launcher, vq::endProgramNow});
-    vq::Engine engine(state,
-                      vq::Engine::Deps{clock, connectionSource, dialogs, records, &tray, &updateCheck, log},
-                      dataFolder);
+    // The kernel's byte counters of the interfaces the connection source names.
+    vq::SysfsByteCounters byteCounters;
+    vq::Engine engine(
+        state,
+        vq::Engine::Deps{clock, connectionSource, dialogs, records, &tray, &updateCheck, log, &byteCounters},
+        dataFolder);
     engineView = &engine;
     // NetworkManager's profiles arrive after the start and change while the program runs.
     connectionSource.profilesChanged.set([&engine] { engine.profilesChanged(); });
@@ -164,7 +168,7 @@ int main(int argc, char** argv) {
     engine.stateChanged.add([&] {
         alerts.check();
         tray.showState(vq::trayState(state.comptage == vq::CountingState::Counted, vq::allowanceUse(state),
-                                     alerts.settings().firstPercent));
+                                     vq::volumeUse(state), alerts.settings().firstPercent));
     });
     tray.setAutostart(
         vq::autostartEntryPath(qgetenv("XDG_CONFIG_HOME").constData(), qgetenv("HOME").constData()),

@@ -344,7 +344,7 @@ std::vector<std::pair<std::string, std::string>> Store::readSection(std::string_
 
 bool Store::write(const std::string& path, const std::vector<ini::Write>& writes, std::int64_t flushEveryNs) {
     for (const ini::Write& w : writes)
-        if (!iniNamesStorable(w.section, w.key) || !valueWritable(w.value))
+        if (!iniNamesStorable(w.section, w.key) || (!w.remove && !valueWritable(w.value)))
             return false;
     applyChanges();
     auto holdsAll = [&](const ini::Document& doc) {
@@ -538,6 +538,10 @@ void IniBatch::set(std::string section, std::string key, std::string value) {
     m_entries.push_back({std::move(section), std::move(key), std::move(value)});
 }
 
+void IniBatch::remove(std::string section, std::string key) {
+    m_entries.push_back({std::move(section), std::move(key), {}, true});
+}
+
 bool IniBatch::commit() {
     return commitDeferringFlush(std::chrono::milliseconds(0));
 }
@@ -548,7 +552,7 @@ bool IniBatch::commitDeferringFlush(std::chrono::milliseconds flushEvery) {
     std::vector<ini::Write> writes;
     writes.reserve(m_entries.size());
     for (Entry& e : m_entries)
-        writes.push_back({e.section, e.key, e.value});
+        writes.push_back({e.section, e.key, e.value, e.remove});
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (!s.write(m_path, writes, std::chrono::duration_cast<std::chrono::nanoseconds>(flushEvery).count()))

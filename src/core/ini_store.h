@@ -90,6 +90,8 @@ class IniBatch {
 public:
     explicit IniBatch(std::string path);
     void set(std::string section, std::string key, std::string value);
+    // Removes `key`'s line from `section` (nothing when the file has no such key).
+    void remove(std::string section, std::string key);
     // Writes all values set since the last commit; false when the file could not be replaced or a
     // name or value is refused (the values are then kept, so that a later commit may retry).
     bool commit();
@@ -102,6 +104,7 @@ public:
 private:
     struct Entry {
         std::string section, key, value;
+        bool remove = false;
     };
     std::string m_path;
     std::vector<Entry> m_entries;

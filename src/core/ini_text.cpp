@@ -1,6 +1,7 @@
 #include "core/ini_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -177,10 +178,69 @@ std::optional<std::string_view> Document::find(std::string_view foldedSection,
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return std::nullopt;
-    auto k = s->second.keys.find(foldedKey);
-    if (k == s->second.keys.end())
+    const KeyLine* k = findKey(s->second, foldedKey);
+    if (!k)
         return std::nullopt;
-    return valueOf(s->second, k->second);
+    return valueOf(s->second, *k);
+}
+
+std::uint32_t Document::nameHash(std::string_view foldedName) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>()(foldedName));
+}
+
+std::string_view Document::nameOf(const Section& section, const KeyLine& line) const {
+    if (line.name != kInText)
+        return section.names[line.name];
+    return std::string_view(m_bytes).substr(line.lineStart + line.toName, line.nameSize);
+}
+
+const Document::KeyLine* Document::findKey(const Section& section, std::string_view foldedKey) const {
+    if (section.slots.empty())
+        return nullptr;
+    const std::uint32_t hash = nameHash(foldedKey);
+    const std::size_t mask = section.slots.size() - 1;
+    for (std::size_t i = hash & mask; section.slots[i] != 0; i = (i + 1) & mask) {
+        const KeyLine& line = section.keys[section.slots[i] - 1];
+        if (line.hash == hash && nameOf(section, line) == foldedKey)
+            return &line;
+    }
+    return nullptr;
+}
+
+bool Document::addKey(Section& section, KeyLine line, std::string foldedName, std::string_view rawName) {
+    line.hash = nameHash(foldedName);
+    if (findKey(section, foldedName))
+        return false;
+    // The table stays at most half full.
+    if (2 * (section.keys.size() + 1) > section.slots.size()) {
+        std::vector<std::uint32_t> slots(
+            std::bit_ceil(std::max<std::size_t>(16, 4 * (section.keys.size() + 1))), 0);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t k = 0; k < section.keys.size(); ++k) {
+            std::size_t i = section.keys[k].hash & mask;
+            while (slots[i] != 0)
+                i = (i + 1) & mask;
+            slots[i] = static_cast<std::uint32_t>(k + 1);
+        }
+        section.slots = std::move(slots);
+    }
+    if (foldedName == rawName && rawName.data() >= m_bytes.data() &&
+        rawName.data() + rawName.size() <= m_bytes.data() + m_bytes.size()) {
+        line.toName = static_cast<std::uint32_t>(static_cast<std::size_t>(rawName.data() - m_bytes.data()) -
+                                                 line.lineStart);
+        line.nameSize = static_cast<std::uint32_t>(rawName.size());
+        line.name = kInText;
+    } else {
+        line.name = static_cast<std::uint32_t>(section.names.size());
+        section.names.push_back(std::move(foldedName));
+    }
+    const std::size_t mask = section.slots.size() - 1;
+    std::size_t i = line.hash & mask;
+    while (section.slots[i] != 0)
+        i = (i + 1) & mask;
+    section.keys.push_back(line);
+    section.slots[i] = static_cast<std::uint32_t>(section.keys.size());
+    return true;
 }
 
 std::string_view Document::valueOf(const Section& section, const KeyLine& line) const {
@@ -194,10 +254,10 @@ std::optional<std::string> Document::spelling(std::string_view foldedSection,
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return std::nullopt;
-    auto k = s->second.keys.find(foldedKey);
-    if (k == s->second.keys.end())
+    const KeyLine* k = findKey(s->second, foldedKey);
+    if (!k)
         return std::nullopt;
-    const KeyLine& line = k->second;
+    const KeyLine& line = *k;
     const std::string_view raw =
         std::string_view(m_bytes).substr(line.lineStart, line.equals() - line.lineStart);
     return decode(trimBlanks(beforeNul(raw)), line.cp1252);
@@ -210,7 +270,8 @@ std::vector<std::pair<std::string, std::string>> Document::entries(const std::st
     if (s == m_sections.end())
         return out;
     out.reserve(s->second.keys.size());
-    for (const auto& [key, line] : s->second.keys) {
+    for (const KeyLine& line : s->second.keys) {
+        const std::string_view key = nameOf(s->second, line);
         if (!whole) {
             out.emplace_back(key, valueOf(s->second, line));
             continue;
@@ -227,17 +288,11 @@ std::vector<std::string> Document::keyNames(const std::string& foldedSection) co
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return out;
-    std::vector<const KeyLine*> lines;
-    lines.reserve(s->second.keys.size());
-    for (const auto& entry : s->second.keys)
-        lines.push_back(&entry.second);
-    std::sort(lines.begin(), lines.end(),
-              [](const KeyLine* a, const KeyLine* b) { return a->lineStart < b->lineStart; });
+    // The keys are indexed in the file's order.
     const std::string_view all = m_bytes;
-    for (const KeyLine* line : lines)
-        out.push_back(
-            decode(trimBlanks(beforeNul(all.substr(line->lineStart, line->equals() - line->lineStart))),
-                   line->cp1252));
+    for (const KeyLine& line : s->second.keys)
+        out.push_back(decode(
+            trimBlanks(beforeNul(all.substr(line.lineStart, line.equals() - line.lineStart))), line.cp1252));
     return out;
 }
 
@@ -295,29 +350,30 @@ void Document::parse() {
             continue;
         current->appendAt = eolEnd;
         current->appendNeedsEol = eolEnd == contentEnd;
-        std::string key = decodedName(trimBlanks(beforeNul(line.substr(0, eq))), cp1252);
+        const std::string_view rawKey = trimBlanks(beforeNul(line.substr(0, eq)));
+        std::string key = decodedName(rawKey, cp1252);
         if (key.empty())
             continue;
-        auto [it, inserted] = current->keys.try_emplace(std::move(key));
-        if (!inserted)
-            continue;
         const std::string_view raw = unquote(trimBlanks(beforeNul(line.substr(eq + 1))));
-        KeyLine& entry = it->second;
         const auto within = [lineStart](std::size_t at) {
             return static_cast<std::uint32_t>(at - lineStart);
         };
-        entry =
-            KeyLine{lineStart, within(lineStart + indent + eq), within(contentEnd), 0, 0, kInText, cp1252};
+        KeyLine entry{
+            lineStart, within(lineStart + indent + eq), within(contentEnd), 0, 0, kInText, 0, 0, 0, 0,
+            cp1252};
         const std::size_t cut = cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
+        std::string value;
         if (!cp1252 && cut == raw.size()) {
             entry.toValue = within(static_cast<std::size_t>(raw.data() - all.data()));
             entry.valueSize = static_cast<std::uint32_t>(raw.size());
-            continue;
+        } else {
+            value = decode(raw, cp1252);
+            value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
+            entry.decoded = static_cast<std::uint32_t>(current->decoded.size());
         }
-        std::string value = decode(raw, cp1252);
-        value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
-        entry.decoded = static_cast<std::uint32_t>(current->decoded.size());
-        current->decoded.push_back(std::move(value));
+        if (addKey(*current, entry, std::move(key), cp1252 ? std::string_view() : rawKey) &&
+            entry.decoded != kInText)
+            current->decoded.push_back(std::move(value));
     }
 }
 
@@ -325,8 +381,7 @@ const Document::KeyLine* Document::keyLine(std::string_view section, std::string
     auto s = m_sections.find(foldName(trimBlanks(section)));
     if (s == m_sections.end())
         return nullptr;
-    auto k = s->second.keys.find(foldName(trimBlanks(key)));
-    return k == s->second.keys.end() ? nullptr : &k->second;
+    return findKey(s->second, foldName(trimBlanks(key)));
 }
 
 std::optional<std::string> Document::encode(std::string_view utf8, bool cp1252) const {
@@ -345,8 +400,8 @@ std::size_t Document::valueStart(const KeyLine& line, std::string_view encodedVa
 
 bool Document::holds(const Write& w) const {
     const KeyLine* line = keyLine(w.section, w.key);
-    if (!line)
-        return false;
+    if (w.remove || !line)
+        return w.remove && !line;
     auto value = encode(w.value, line->cp1252);
     if (!value)
         return false;
@@ -365,12 +420,13 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
     struct NewSection {
         std::string name;
         const Section* existing;
-        std::vector<std::pair<std::string, std::string>> keys;  // name, value
+        std::vector<std::pair<std::string, std::optional<std::string>>> keys;  // name, value (none: removed)
         std::unordered_map<std::string, std::size_t> index;
     };
     std::vector<NewSection> grown;
     std::unordered_map<std::string, std::size_t> grownIndex;
-    std::unordered_map<const KeyLine*, std::string> replaced;
+    // A removed key is replaced by nothing: its whole line goes.
+    std::unordered_map<const KeyLine*, std::optional<std::string>> replaced;
     std::vector<const KeyLine*> replacedOrder;
 
     for (const Write& w : writes) {
@@ -378,13 +434,20 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
         std::string fs = foldName(section), fk = foldName(key);
         auto s = m_sections.find(fs);
         if (s != m_sections.end()) {
-            auto k = s->second.keys.find(fk);
-            if (k != s->second.keys.end()) {
-                if (!replaced.count(&k->second))
-                    replacedOrder.push_back(&k->second);
-                replaced[&k->second] = w.value;
+            if (const KeyLine* k = findKey(s->second, fk)) {
+                if (!replaced.count(k))
+                    replacedOrder.push_back(k);
+                replaced[k] = w.remove ? std::nullopt : std::optional<std::string>(w.value);
                 continue;
             }
+        }
+        if (w.remove) {
+            // A key this batch added goes again; one the file lacks needs nothing.
+            if (auto g = grownIndex.find(fs); g != grownIndex.end()) {
+                if (auto ki = grown[g->second].index.find(fk); ki != grown[g->second].index.end())
+                    grown[g->second].keys[ki->second].second.reset();
+            }
+            continue;
         }
         auto [gi, fresh] = grownIndex.try_emplace(fs, grown.size());
         if (fresh)
@@ -398,7 +461,15 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
     }
 
     for (const KeyLine* line : replacedOrder) {
-        auto value = encode(replaced[line], line->cp1252);  // each line keeps its own encoding
+        const std::optional<std::string>& newValue = replaced[line];
+        if (!newValue) {
+            std::size_t end = line->contentEnd();
+            if (end < m_bytes.size())
+                end += m_bytes[end] == '\r' && end + 1 < m_bytes.size() && m_bytes[end + 1] == '\n' ? 2 : 1;
+            edits.push_back({line->lineStart, end, {}});
+            continue;
+        }
+        auto value = encode(*newValue, line->cp1252);  // each line keeps its own encoding
         if (!value)
             return std::nullopt;
         std::size_t prefixEnd = valueStart(*line, *value);
@@ -414,11 +485,15 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
     for (const NewSection& g : grown) {
         std::string text;
         for (const auto& [key, value] : g.keys) {
-            auto k = encode(key, m_cp1252), v = encode(value, m_cp1252);
+            if (!value)
+                continue;
+            auto k = encode(key, m_cp1252), v = encode(*value, m_cp1252);
             if (!k || !v || (m_cp1252 && !readsAsCp1252(*k + "=" + *v)))
                 return std::nullopt;
             text += *k + "=" + *v + m_eol;
         }
+        if (text.empty())
+            continue;
         if (g.existing) {
             if (g.existing->appendNeedsEol)
                 text.insert(0, m_eol);

@@ -29,6 +29,7 @@ std::optional<std::string> utf8ToCp1252(std::string_view utf8);
 
 struct Write {
     std::string section, key, value;  // UTF-8, names already checked
+    bool remove = false;              // the key's line goes instead (nothing when there is none)
 };
 
 // One parsed file. Offsets point into bytes(); names in the index are folded UTF-8. A file that
@@ -69,7 +70,8 @@ private:
     using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
     // A value that reads as its bytes in the file is not copied: a store of many records holds each
-    // once. Only the others (Windows-1252 lines, values cut) keep their reading in `decoded`.
+    // once. Only the others (Windows-1252 lines, values cut) keep their reading in `decoded`; only
+    // names whose case-blind form differs from their bytes keep that form in `names`.
     // Offsets inside a line are 32-bit, which keeps an entry of the index small; a line of 4 GiB or
     // more is not indexed.
     static constexpr std::uint32_t kInText = static_cast<std::uint32_t>(-1);
@@ -78,16 +80,29 @@ private:
         std::uint32_t toEquals, toContentEnd;
         std::uint32_t toValue, valueSize;  // where the value's reading lies in bytes(), or in `decoded`
         std::uint32_t decoded;             // its index in the section's `decoded`, or kInText
+        std::uint32_t toName, nameSize;    // where the folded name lies in bytes(), or in `names`
+        std::uint32_t name;                // its index in the section's `names`, or kInText
+        std::uint32_t hash;                // of the folded name
         bool cp1252;                       // the line reads as Windows-1252
         std::size_t equals() const { return lineStart + toEquals; }
         std::size_t contentEnd() const { return lineStart + toContentEnd; }
     };
+    // A section's keys, first occurrence of each, in file order, with an open-addressing table of
+    // their positions: a few dozen bytes a key, in a handful of allocations that a file of tens of
+    // thousands of records gives back whole when it is parsed again.
     struct Section {
         std::size_t appendAt;  // just after the line ending of its last key line (or header)
         bool appendNeedsEol;   // that line is the file's last and has no line ending
-        ByName<KeyLine> keys;
+        std::vector<KeyLine> keys;
+        std::vector<std::uint32_t> slots;  // 1 + an index into `keys`, 0 for a free slot
         std::vector<std::string> decoded;
+        std::vector<std::string> names;
     };
+    static std::uint32_t nameHash(std::string_view foldedName);
+    std::string_view nameOf(const Section& section, const KeyLine& line) const;
+    const KeyLine* findKey(const Section& section, std::string_view foldedKey) const;
+    // Indexes `line` under `foldedName` unless the section has that key already; false then.
+    bool addKey(Section& section, KeyLine line, std::string foldedName, std::string_view rawName);
 
     void parse();
     std::string_view valueOf(const Section& section, const KeyLine& line) const;

@@ -39,8 +39,12 @@ void Engine::writeCrashState(bool withOpenFlag) {
     // The plan name first: the restore files the figures under it.
     written(options().setSetting(Setting::PlanInUse, s.planName), "the plan in use", s.cheminoption);
 
-    const CrashFigures figures{s.connectionLength, s.monthTotal,     s.allowanceLeft,
-                               s.connectionDate,   s.connectionTime, s.amountDue};
+    CrashFigures figures{s.connectionLength, s.monthTotal,     s.allowanceLeft,
+                         s.connectionDate,   s.connectionTime, s.amountDue};
+    if (measuring()) {
+        figures.volume = s.connectionVolume;
+        figures.monthVolume = s.monthVolume;
+    }
     if (withOpenFlag) {
         // Opening or closing: what a restore must find even after a power loss.
         written(tempo::writeFlag(s.chemintempo, ConnectionFlag::Counting, &figures), "the crash state",
@@ -93,7 +97,7 @@ bool Engine::restoreInterruptedConnection() {
         if (isDurationText(w.monthTotal) && isDurationText(w.allowanceLeft) && !known(w.line))
             m_closings.push_back(ClosedConnection{std::move(w.plan), std::move(w.line),
                                                   std::move(w.monthTotal), std::move(w.allowanceLeft),
-                                                  numberTextOrZero(w.amountDue)});
+                                                  numberTextOrZero(w.amountDue), w.volume, w.monthVolume});
     }
     CrashFigures f = tempo::readFigures(s.chemintempo);
     // A connection counted for less than a second leaves no record and costs nothing, as its closing
@@ -104,8 +108,10 @@ bool Engine::restoreInterruptedConnection() {
         std::string line = makeRecordLine(f.length, f.startTime, f.date, s.planName);
         if (!known(line)) {
             s.lastConnectionPlan = s.planName;
+            // Its volume is the one the figures carry, up to the last second written.
             m_closings.push_back(ClosedConnection{s.planName, std::move(line), std::move(f.monthTotal),
-                                                  std::move(f.allowanceLeft), numberTextOrZero(f.amountDue)});
+                                                  std::move(f.allowanceLeft), numberTextOrZero(f.amountDue),
+                                                  f.volume, f.monthVolume});
         }
     }
     if (m_closings.empty() && m_waitingInCheckpoint == 0)

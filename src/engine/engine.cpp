@@ -26,7 +26,10 @@ const char* const kTempoUnwritable = QT_TRANSLATE_NOOP(
 }  // namespace
 
 Engine::Engine(MainState& state, Deps deps, std::string dataFolder)
-    : m_state(state), m_deps(deps), m_dataFolder(std::move(dataFolder)) {}
+    : m_state(state), m_deps(deps), m_dataFolder(std::move(dataFolder)) {
+    if (m_deps.counters)
+        m_meter.emplace(*m_deps.counters);
+}
 
 void Engine::notify() {
     stateChanged();
@@ -60,6 +63,7 @@ void Engine::startUp() {
     loadPlanRecord();
     s.temps2 = s.temps;
     s.monthTotal = planTotal(PlanTotal::MonthTotal);
+    s.monthVolume = planVolume();
     setPlanName(options().setting(Setting::PlanInUse));
 
     if (m_hooks.repsup)
@@ -124,6 +128,7 @@ void Engine::loadPlanRecord() {
         s.freeStart = f[option::kFreeStartField];
     if (f.size() > option::kFreeEndField)
         s.freeEnd = f[option::kFreeEndField];
+    s.dataAllowance = options().dataAllowance(s.planName);
 }
 
 void Engine::setPlanName(const std::string& name) {
@@ -154,6 +159,7 @@ void Engine::showStoredTotals() {
     s.monthTotal = planTotal(PlanTotal::MonthTotal);
     s.allowanceLeft = planTotal(PlanTotal::AllowanceLeft);
     s.amountDue = numberTextOrZero(planTotal(PlanTotal::AmountDue));
+    s.monthVolume = planVolume();
 }
 
 std::string Engine::planNamedBy(const std::string& connection) const {
@@ -208,6 +214,15 @@ std::string Engine::trayTipText() const {
     if (!m_state.planName.empty())
         tip += "\n" + fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "%1 — hors forfait %2")),
                                {m_state.planName, eurosText(numberOrZero(m_state.amountDue))});
+    // Where volume is measured, the month's, and what is left of the plan's data allowance.
+    if (measuring()) {
+        const std::uint64_t used = m_state.monthVolume.total();
+        tip += "\n" +
+               fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "Volume du mois : %1")), {bytesText(used)});
+        if (const std::uint64_t allowance = allowanceBytes(m_state.dataAllowance); allowance > 0)
+            tip += fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", " — reste %1")),
+                            {bytesText(allowance > used ? allowance - used : 0)});
+    }
     return tip;
 }
 

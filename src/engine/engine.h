@@ -12,8 +12,10 @@
 #include "core/dialogs.h"
 #include "core/listeners.h"
 #include "core/log.h"
+#include "engine/byte_counters.h"
 #include "engine/connection_source.h"
 #include "engine/ports.h"
+#include "engine/volume_meter.h"
 #include "plans/main_state.h"
 #include "records/main_window_port.h"
 #include "records/option_file.h"
@@ -31,6 +33,8 @@ public:
         TrayTip* tray = nullptr;        // may be null (no notification area yet)
         UpdateCheck* update = nullptr;  // may be null (no updater)
         Log& log = Log::none();         // failed writes, which no window shows
+        // The interfaces' byte counters; null where no volume is measured (the records then have none).
+        ByteCounters* counters = nullptr;
     };
     // Steps of start-up that other subsystems provide; an empty function does nothing.
     struct Hooks {
@@ -92,6 +96,11 @@ private:
     // A total of the plan in use, `key` of its totals section: the one its last waiting closing will
     // store, else the stored one.
     std::string planTotal(PlanTotal total) const;
+    // The plan in use's month volume as its last waiting closing will store it, else as stored.
+    Volume planVolume() const;
+    // Measures the counted connection's volume up to now (nothing where none is measured).
+    void measureVolume();
+    bool measuring() const { return m_meter.has_value(); }
     void price();
     void count();
     void allowanceStep();
@@ -123,6 +132,8 @@ private:
     // An ended connection being stored: its record with its totals, then the state flag.
     struct ClosedConnection {
         std::string plan, line, total, left, amount;
+        // The record's volume, and its plan's month volume.
+        std::optional<Volume> volume = std::nullopt, monthVolume = std::nullopt;
         bool recordAdded = false;
         bool totalsAlone = false;
     };
@@ -148,6 +159,8 @@ private:
     // The writes (as named to the log) whose last attempt failed.
     std::set<std::string> m_failingWrites;
     std::set<Fault> m_told;
+    // The counted connection's volume, where the counters can be read.
+    std::optional<VolumeMeter> m_meter;
 };
 
 }  // namespace vq

@@ -32,6 +32,7 @@ std::optional<MonthStatus> readMonthStatus(const OptionFile& options, const std:
     std::string amount = options.planTotal(plan, PlanTotal::AmountDue);
     if (plan.empty() || (record.empty() && used.empty() && left.empty()))
         return std::nullopt;
+    Volume volume = options.planVolume(plan);
 
     MonthStatus s;
     s.plan = plan;
@@ -44,6 +45,8 @@ std::optional<MonthStatus> readMonthStatus(const OptionFile& options, const std:
             used = std::move(f.monthTotal);
             left = std::move(f.allowanceLeft);
             amount = std::move(f.amountDue);
+            if (f.monthVolume)
+                volume = *f.monthVolume;
         }
     }
     const std::vector<std::string> terms = option::splitPlanRecord(record);
@@ -61,6 +64,10 @@ std::optional<MonthStatus> readMonthStatus(const OptionFile& options, const std:
     s.projection = projectMonth(
         {s.usedSeconds, s.allowanceSeconds, s.amountDue, numberOrZero(term(option::kMinutePriceField))},
         s.month, today, clock.now());
+    s.volume = volume;
+    s.volumeAllowanceBytes = allowanceBytes(options.dataAllowance(plan));
+    s.volumeLeftBytes = s.volumeAllowanceBytes > volume.total() ? s.volumeAllowanceBytes - volume.total() : 0;
+    s.projectedVolumeBytes = projectVolume(volume.total(), s.month, today, clock.now());
     return s;
 }
 

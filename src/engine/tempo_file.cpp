@@ -18,13 +18,26 @@ constexpr const char* kAllowanceLeftKey = "tempsrestant";
 constexpr const char* kDateKey = "date";
 constexpr const char* kStartTimeKey = "heuredep";
 constexpr const char* kAmountDueKey = "prix";
+// The program's own: the connection's volume and the plan's month volume ("received/sent" in bytes;
+// empty where none is measured).
+constexpr const char* kVolumeKey = "volume";
+constexpr const char* kMonthVolumeKey = "volumemois";
 
 // The waiting ended connections: a count, then the fields of each numbered from 1.
 constexpr const char* kWaitingSection = "attente";
 constexpr const char* kWaitingCountKey = "nombre";
 constexpr const char* kWaitingFields[] = {"forfait", "ligne", "temps", "avf", "prix"};
+constexpr const char* kWaitingVolumeFields[] = {"volume", "volumemois"};
 // More than any run can pile up between two writes that work; a longer list is not ours.
 constexpr long long kMaxWaiting = 10000;
+
+std::optional<Volume>* waitingVolume(WaitingClosing& w, std::size_t field) {
+    return field == 0 ? &w.volume : &w.monthVolume;
+}
+
+std::string optionalVolumeText(const std::optional<Volume>& v) {
+    return v ? volumeText(*v) : std::string();
+}
 
 std::string* waitingField(WaitingClosing& w, std::size_t field) {
     std::string* fields[] = {&w.plan, &w.line, &w.monthTotal, &w.allowanceLeft, &w.amountDue};
@@ -50,6 +63,8 @@ void setFigures(IniBatch& batch, const CrashFigures& f) {
     batch.set(kSection, kDateKey, f.date);
     batch.set(kSection, kStartTimeKey, f.startTime);
     batch.set(kSection, kAmountDueKey, f.amountDue);
+    batch.set(kSection, kVolumeKey, optionalVolumeText(f.volume));
+    batch.set(kSection, kMonthVolumeKey, optionalVolumeText(f.monthVolume));
 }
 
 }  // namespace
@@ -73,9 +88,14 @@ bool leftOpen(std::optional<ConnectionFlag> flag) {
 }
 
 CrashFigures readFigures(const std::string& path) {
-    return CrashFigures{lireini(kSection, kLengthKey, path),        lireini(kSection, kMonthTotalKey, path),
-                        lireini(kSection, kAllowanceLeftKey, path), lireini(kSection, kDateKey, path),
-                        lireini(kSection, kStartTimeKey, path),     lireini(kSection, kAmountDueKey, path)};
+    return CrashFigures{lireini(kSection, kLengthKey, path),
+                        lireini(kSection, kMonthTotalKey, path),
+                        lireini(kSection, kAllowanceLeftKey, path),
+                        lireini(kSection, kDateKey, path),
+                        lireini(kSection, kStartTimeKey, path),
+                        lireini(kSection, kAmountDueKey, path),
+                        parseVolume(lireini(kSection, kVolumeKey, path)),
+                        parseVolume(lireini(kSection, kMonthVolumeKey, path))};
 }
 
 bool writeFlag(const std::string& path, ConnectionFlag flag, const CrashFigures* figures) {
@@ -103,6 +123,9 @@ std::vector<WaitingClosing> readWaiting(const std::string& path) {
         WaitingClosing& w = waiting.emplace_back();
         for (std::size_t f = 0; f < std::size(kWaitingFields); ++f)
             *waitingField(w, f) = file.valueOfFolded(kWaitingSection, kWaitingFields[f] + std::to_string(i));
+        for (std::size_t f = 0; f < std::size(kWaitingVolumeFields); ++f)
+            *waitingVolume(w, f) =
+                parseVolume(file.valueOfFolded(kWaitingSection, kWaitingVolumeFields[f] + std::to_string(i)));
     }
     return waiting;
 }
@@ -116,6 +139,9 @@ bool writeWaiting(const std::string& path, const std::vector<WaitingClosing>& wa
         WaitingClosing w = i < waiting.size() ? waiting[i] : WaitingClosing{};
         for (std::size_t f = 0; f < std::size(kWaitingFields); ++f)
             batch.set(kWaitingSection, kWaitingFields[f] + std::to_string(i + 1), *waitingField(w, f));
+        for (std::size_t f = 0; f < std::size(kWaitingVolumeFields); ++f)
+            batch.set(kWaitingSection, kWaitingVolumeFields[f] + std::to_string(i + 1),
+                      optionalVolumeText(*waitingVolume(w, f)));
     }
     batch.set(kWaitingSection, kWaitingCountKey, std::to_string(waiting.size()));
     return batch.commit();

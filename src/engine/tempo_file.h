@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/volume.h"
+
 namespace vq {
 
 // What the flag says about the connection the figures describe.
@@ -24,12 +26,18 @@ struct CrashFigures {
     std::string date;           // the connection's start date
     std::string startTime;      // and time
     std::string amountDue;      // the plan's amount due, the connection in it
+    // The data the connection received and sent so far, and the plan's month volume with it in;
+    // nothing where no volume is measured.
+    std::optional<Volume> volume = std::nullopt;
+    std::optional<Volume> monthVolume = std::nullopt;
 };
 
 // An ended connection waiting to be stored in "option.ini" (which could not be written): its record
 // line and its plan's totals once it is stored.
 struct WaitingClosing {
     std::string plan, line, monthTotal, allowanceLeft, amountDue;
+    // The record's volume, and its plan's month volume.
+    std::optional<Volume> volume = std::nullopt, monthVolume = std::nullopt;
 };
 
 namespace tempo {

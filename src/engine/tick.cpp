@@ -131,6 +131,11 @@ void Engine::openConnection(const std::string& t) {
         m_allowanceAtOpen = left;
     // The new connection has no length yet; pricing must not use the previous one's.
     s.connectionLength = "00:00:00";
+    // Its volume is what the interfaces carry from now on. A free period that begins closes the
+    // connection, and the next one opens when time counts again: volume counts exactly when time does.
+    s.connectionVolume = {};
+    if (m_meter)
+        m_meter->start(m_deps.source.primaryInterfaces());
     if (s.versioninstallee != 0 && m_deps.update)
         m_deps.update->connectionOpened(s.versioninstallee);
 }
@@ -172,9 +177,14 @@ void Engine::closeConnection() {
     // The final figures go to the state file, flag still Counting: until the record and the totals are
     // stored, a crash makes the next start store exactly what this closing stores.
     writeCrashState(true);
+    std::optional<Volume> volume, monthVolume;
+    if (measuring()) {
+        volume = s.connectionVolume;
+        monthVolume = s.monthVolume;
+    }
     m_closings.push_back(ClosedConnection{
         s.planName, makeRecordLine(s.connectionLength, s.connectionTime, s.connectionDate, s.planName),
-        s.monthTotal, s.allowanceLeft, numberTextOrZero(s.amountDue)});
+        s.monthTotal, s.allowanceLeft, numberTextOrZero(s.amountDue), volume, monthVolume});
     m_waitingChanged = true;
     storeClosings();
 }
@@ -190,7 +200,7 @@ bool Engine::storeClosings() {
     if (m_waitingChanged && (!m_closings.empty() || m_waitingInCheckpoint != 0)) {
         std::vector<WaitingClosing> waiting;
         for (const ClosedConnection& c : m_closings)
-            waiting.push_back({c.plan, c.line, c.total, c.left, c.amount});
+            waiting.push_back({c.plan, c.line, c.total, c.left, c.amount, c.volume, c.monthVolume});
         if (written(tempo::writeWaiting(s.chemintempo, waiting), "the waiting connections", s.chemintempo)) {
             m_waitingChanged = false;
             m_waitingInCheckpoint = waiting.size();
@@ -223,22 +233,43 @@ std::string Engine::planTotal(PlanTotal total) const {
     return options().planTotal(m_state.planName, total);
 }
 
+Volume Engine::planVolume() const {
+    for (auto it = m_closings.rbegin(); it != m_closings.rend(); ++it) {
+        if (it->plan == m_state.planName && it->monthVolume)
+            return *it->monthVolume;
+    }
+    return options().planVolume(m_state.planName);
+}
+
+void Engine::measureVolume() {
+    MainState& s = m_state;
+    if (!m_meter)
+        return;
+    // The interfaces are the source's answer from memory: no system call beyond the counter reads.
+    m_meter->sample(m_deps.source.primaryInterfaces());
+    s.connectionVolume = m_meter->totals();
+    s.monthVolume = planVolume();
+    s.monthVolume += s.connectionVolume;
+}
+
 // Stores the first waiting connection: its record and its totals in one replacement of the file.
 // False while they cannot be written yet (the store keeps them and writes them later) or the record
 // store is full: the record waits, and its totals with it, so that both stay in step.
 bool Engine::storeClosedConnection() {
     MainState& s = m_state;
     ClosedConnection& c = m_closings.front();
-    const IniValues totals{planTotalValue(c.plan, PlanTotal::MonthTotal, c.total),
-                           planTotalValue(c.plan, PlanTotal::AllowanceLeft, c.left),
-                           planTotalValue(c.plan, PlanTotal::AmountDue, c.amount)};
+    IniValues totals{planTotalValue(c.plan, PlanTotal::MonthTotal, c.total),
+                     planTotalValue(c.plan, PlanTotal::AllowanceLeft, c.left),
+                     planTotalValue(c.plan, PlanTotal::AmountDue, c.amount)};
+    if (c.monthVolume && OptionFile::totalsStorable(c.plan))
+        totals.push_back(OptionFile::planVolumeValue(c.plan, *c.monthVolume));
     if (!c.recordAdded) {
         if (m_deps.records.full()) {
             tell(Fault::StoreFull);
             return false;
         }
         c.recordAdded = true;
-        const bool stored = m_deps.records.append(c.line, totals);
+        const bool stored = m_deps.records.append(c.line, totals, c.volume);
         // A line the store refuses (a full store) leaves nothing behind: the totals go on their own.
         c.totalsAlone = !stored && m_deps.records.flush();
     }
@@ -269,6 +300,7 @@ std::string Engine::connectionLength() {
 void Engine::count() {
     MainState& s = m_state;
     s.connectionLength = connectionLength();
+    measureVolume();
     std::string storedTotal = planTotal(PlanTotal::MonthTotal);
     if (isDurationText(storedTotal)) {
         s.monthTotal = ajoutemps(s.connectionLength, storedTotal);

@@ -59,13 +59,16 @@ bool PlanActions::savePlan() {
     const std::string allowanceLeft = fullAllowanceLeft(saved.temps);
 
     bool stored = false;
-    if (OptionFile::valueStorable(record) && OptionFile::valueStorable(allowanceLeft)) {
+    if (OptionFile::valueStorable(record) && OptionFile::valueStorable(allowanceLeft) &&
+        OptionFile::valueStorable(saved.dataAllowance)) {
         // The record and the reset totals replace the file together, so a failure leaves neither.
         stored = m_records.optionFile().write({OptionFile::planRecordValue(plan, record),
                                                planTotalValue(plan, PlanTotal::MonthTotal, kZeroDuration),
                                                planTotalValue(plan, PlanTotal::AllowanceLeft, allowanceLeft),
                                                planTotalValue(plan, PlanTotal::UsedUp, usedUpText(false)),
-                                               planTotalValue(plan, PlanTotal::AmountDue, "0")});
+                                               planTotalValue(plan, PlanTotal::AmountDue, "0"),
+                                               OptionFile::planVolumeValue(plan, {}),
+                                               OptionFile::dataAllowanceValue(plan, saved.dataAllowance)});
     }
     if (!stored) {
         m_dialogs.show(QT_TRANSLATE_NOOP("Varlotte", "Le forfait n'a pas pu être enregistré."),
@@ -80,6 +83,7 @@ bool PlanActions::savePlan() {
     m_state.monthStartDay = saved.monthStartDay;
     m_state.monthTotal = kZeroDuration;
     m_state.allowanceLeft = allowanceLeft;
+    m_state.monthVolume = {};
     m_state.sansquestion = 1;
     notify();
 
@@ -103,13 +107,17 @@ IniValues PlanActions::totalsFrom(const std::string& plan, Date monthStart) cons
         std::int64_t seconds;
     };
     std::vector<Kept> kept;
-    for (const std::string& line : m_records.lines()) {
-        auto f = splitRecordLine(line);
+    // The month's volume starts again as its time does: what the records kept measured.
+    Volume volume;
+    for (int i = 0; i < m_records.count(); ++i) {
+        auto f = splitRecordLine(m_records.lines()[static_cast<std::size_t>(i)]);
         if (f.size() < 4 || !samePlan(f[3], plan))
             continue;
         const std::optional<Date> day = parseDateText(f[2]);
-        if (day && !(*day < monthStart))
+        if (day && !(*day < monthStart)) {
             kept.push_back({*day, f[1], durationSeconds(f[0]).value_or(0)});
+            volume += m_records.volumeAt(i).value_or(Volume{});
+        }
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
         return std::tie(a.day, a.time) < std::tie(b.day, b.time);
@@ -136,7 +144,8 @@ IniValues PlanActions::totalsFrom(const std::string& plan, Date monthStart) cons
                            : kept.empty()                       ? fullAllowanceLeft(m_state.temps)
                                                                 : durationFromSeconds(allowance - total)),
             planTotalValue(plan, PlanTotal::AmountDue, formatDecimal(amount)),
-            planTotalValue(plan, PlanTotal::UsedUp, usedUpText(allowance == 0 && total > 0))};
+            planTotalValue(plan, PlanTotal::UsedUp, usedUpText(allowance == 0 && total > 0)),
+            OptionFile::planVolumeValue(plan, volume)};
 }
 
 bool PlanActions::deletefun(std::optional<Date> monthStart) {
@@ -158,7 +167,8 @@ bool PlanActions::deletefun(std::optional<Date> monthStart) {
                 : IniValues{planTotalValue(plan, PlanTotal::MonthTotal, kZeroDuration),
                             planTotalValue(plan, PlanTotal::AllowanceLeft, fullAllowanceLeft(m_state.temps)),
                             planTotalValue(plan, PlanTotal::AmountDue, "0"),
-                            planTotalValue(plan, PlanTotal::UsedUp, usedUpText(false))};
+                            planTotalValue(plan, PlanTotal::UsedUp, usedUpText(false)),
+                            OptionFile::planVolumeValue(plan, {})};
     }
     // The records and the totals they add up to are one replacement of the file: a removal that
     // cannot be written leaves both, and the list on screen, as they were.
@@ -167,6 +177,7 @@ bool PlanActions::deletefun(std::optional<Date> monthStart) {
         m_state.monthTotal = reset.empty() ? kZeroDuration : reset[0].value;
         m_state.allowanceLeft = reset.empty() ? fullAllowanceLeft(m_state.temps) : reset[1].value;
         m_state.amountDue = reset.empty() ? "0" : reset[2].value;
+        m_state.monthVolume = reset.empty() ? Volume{} : parseVolume(reset[4].value).value_or(Volume{});
     }
     notify();
 

@@ -1,11 +1,15 @@
 #include "records/option_file.h"
 
+#include "core/dates.h"
 #include "core/ini_store.h"
+#include "core/volume.h"
 
 namespace vq::option {
 namespace {
 
 constexpr const char* kTotalsPrefix = "Dernc ";
+constexpr const char* kVolumePrefix = "Volume ";
+constexpr const char* kRecordVolumesPrefix = "Connexions ";
 constexpr char kPlanFieldSeparator = '/';
 
 }  // namespace
@@ -16,6 +20,23 @@ std::string filePath(const std::string& folder) {
 
 std::string totalsSection(std::string_view plan) {
     return std::string(kTotalsPrefix) + std::string(plan);
+}
+
+std::string volumeSection(std::string_view plan) {
+    return std::string(kVolumePrefix) + std::string(plan);
+}
+
+std::string recordVolumesSection(std::string_view plan) {
+    return std::string(kRecordVolumesPrefix) + std::string(plan);
+}
+
+std::optional<std::string> recordVolumeKey(std::string_view date, std::string_view startTime) {
+    const std::optional<Date> d = parseDateText(date);
+    const std::optional<TimeOfDay> t = parseTimeText(startTime);
+    if (!d || !t)
+        return std::nullopt;
+    return zeroPadded(d->year, 4) + zeroPadded(d->month, 2) + zeroPadded(d->day, 2) + zeroPadded(t->hour, 2) +
+           zeroPadded(t->minute, 2) + zeroPadded(t->second, 2);
 }
 
 std::string joinPlanRecord(const std::vector<std::string>& fields) {
@@ -107,6 +128,35 @@ bool OptionFile::setPlanTotal(std::string_view plan, PlanTotal total, std::strin
     return write({planTotalValue(plan, total, std::string(value))});
 }
 
+Volume OptionFile::planVolume(std::string_view plan) const {
+    return parseVolume(lireini(option::volumeSection(plan), option::kMonthVolumeKey, m_path))
+        .value_or(Volume{});
+}
+
+IniValue OptionFile::planVolumeValue(std::string_view plan, const Volume& volume) {
+    return {option::volumeSection(plan), option::kMonthVolumeKey, volumeText(volume)};
+}
+
+std::string OptionFile::dataAllowance(std::string_view plan) const {
+    return lireini(option::volumeSection(plan), option::kDataAllowanceKey, m_path);
+}
+
+IniValue OptionFile::dataAllowanceValue(std::string_view plan, std::string_view go) {
+    return {option::volumeSection(plan), option::kDataAllowanceKey, std::string(go)};
+}
+
+std::vector<std::pair<std::string, std::string>> OptionFile::recordVolumes(std::string_view plan) const {
+    return lireiniSection(option::recordVolumesSection(plan), m_path);
+}
+
+IniValue OptionFile::recordVolumeValue(std::string_view plan, std::string key, const Volume& volume) {
+    return {option::recordVolumesSection(plan), std::move(key), volumeText(volume)};
+}
+
+IniValue OptionFile::recordVolumeRemoval(std::string_view plan, std::string key) {
+    return {option::recordVolumesSection(plan), std::move(key), {}, true};
+}
+
 std::string OptionFile::alertSetting(AlertSetting setting) const {
     return lireini(option::kAlertsSection, kAlertKeys[static_cast<std::size_t>(setting)], m_path);
 }
@@ -141,8 +191,12 @@ bool OptionFile::valueStorable(std::string_view value) {
 
 bool OptionFile::write(const IniValues& values) const {
     IniBatch batch(resolveIniPath(m_path));
-    for (const IniValue& v : values)
-        batch.set(v.section, v.key, v.value);
+    for (const IniValue& v : values) {
+        if (v.remove)
+            batch.remove(v.section, v.key);
+        else
+            batch.set(v.section, v.key, v.value);
+    }
     return batch.commit();
 }
 

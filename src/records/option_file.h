@@ -3,10 +3,13 @@
 // the plan record, and OptionFile, the one door through which the program reads and writes it.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "core/volume.h"
 
 namespace vq::option {
 
@@ -43,6 +46,21 @@ inline constexpr const char* kSecondThresholdKey = "Seuil2";
 inline constexpr const char* kProjectionKey = "Projection";
 inline constexpr const char* kSentAlertsSection = "Notifications";
 
+// The program's own sections, which the Windows version of the program neither reads nor writes. A
+// plan's month volume ("received/sent" in bytes, as volumeText writes it) and its data allowance in
+// Go as typed ("" or "0": none), under "Volume <plan>".
+std::string volumeSection(std::string_view plan);
+inline constexpr const char* kMonthVolumeKey = "mois";
+inline constexpr const char* kDataAllowanceKey = "go";
+// Each record's volume, under "Connexions <plan>" keyed by the record's start as "yyyyMMddHHmmss":
+// a record is found by its content (plan, date, start time), never by its key in "Enregistrement",
+// which a program that knows nothing of volumes renumbers when it removes a record. The key is short
+// enough that a full store's index holds it without a second allocation.
+std::string recordVolumesSection(std::string_view plan);
+// The key of a record started on `date` ("dd/MM/yyyy") at `startTime` ("HH:mm:ss"); nothing when
+// either cannot be read (a record typed by hand that has no volume).
+std::optional<std::string> recordVolumeKey(std::string_view date, std::string_view startTime);
+
 // The fields of a plan record, in their order.
 enum PlanField : std::size_t {
     kPayingDayField,
@@ -68,8 +86,10 @@ namespace vq {
 
 // A value of one section and key, written in the same replacement of the file as others, so that a
 // record change and the totals it implies reach the file together or not at all.
+// With `remove`, the key goes from the file instead (the program's own sections only).
 struct IniValue {
     std::string section, key, value;
+    bool remove = false;
 };
 using IniValues = std::vector<IniValue>;
 
@@ -113,6 +133,19 @@ public:
     // A plan's totals.
     std::string planTotal(std::string_view plan, PlanTotal total) const;
     bool setPlanTotal(std::string_view plan, PlanTotal total, std::string_view value) const;
+
+    // A plan's month volume (zero when none is stored) and data allowance in Go as typed ("": none),
+    // and the values that write them alongside others (the totals, a record).
+    Volume planVolume(std::string_view plan) const;
+    static IniValue planVolumeValue(std::string_view plan, const Volume& volume);
+    std::string dataAllowance(std::string_view plan) const;
+    static IniValue dataAllowanceValue(std::string_view plan, std::string_view go);
+
+    // The record store's: the volumes of `plan`'s records by recordVolumeKey (folded), as stored, and
+    // the entries that write one and remove one.
+    std::vector<std::pair<std::string, std::string>> recordVolumes(std::string_view plan) const;
+    static IniValue recordVolumeValue(std::string_view plan, std::string key, const Volume& volume);
+    static IniValue recordVolumeRemoval(std::string_view plan, std::string key);
 
     // The allowance alerts: a setting, and those already sent under `key` (a plan and month).
     std::string alertSetting(AlertSetting setting) const;

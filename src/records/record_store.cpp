@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,23 @@ std::string storableLine(const std::string& line) {
     return !s.empty() && OptionFile::valueStorable(s) ? s : std::string{};
 }
 
+// Where a record's volume is stored: its plan as the line spells it (blanks dropped) and the key of
+// its start; nothing for a line that is not a record with a readable start, or whose plan cannot
+// name a section.
+struct VolumePlace {
+    std::string plan, key;
+};
+std::optional<VolumePlace> volumePlace(std::string_view line) {
+    std::vector<std::string> fields = splitRecordLine(line);
+    if (fields.size() < 4)
+        return std::nullopt;
+    std::string plan(trimBlanks(fields[3]));
+    std::optional<std::string> key = option::recordVolumeKey(trimBlanks(fields[2]), trimBlanks(fields[1]));
+    if (!key || !OptionFile::totalsStorable(plan))
+        return std::nullopt;
+    return VolumePlace{std::move(plan), std::move(*key)};
+}
+
 }  // namespace
 
 bool samePlan(std::string_view a, std::string_view b) {
@@ -106,10 +124,25 @@ std::vector<std::string> splitRecordLine(std::string_view line) {
 
 RecordStore::RecordStore(std::string optionPath) : m_file(std::move(optionPath)) {}
 
+std::optional<Volume> RecordStore::volumeAt(int position) const {
+    if (position < 0 || position >= count())
+        return std::nullopt;
+    return m_volumes[static_cast<std::size_t>(position)];
+}
+
+void RecordStore::addVolumeValue(IniValues& values, const std::string& line, std::optional<Volume> volume) {
+    std::optional<VolumePlace> place = volumePlace(line);
+    if (!place)
+        return;
+    values.push_back(volume ? OptionFile::recordVolumeValue(place->plan, std::move(place->key), *volume)
+                            : OptionFile::recordVolumeRemoval(place->plan, std::move(place->key)));
+}
+
 void RecordStore::load() {
     m_lines.clear();
     m_whole.clear();
     m_keys.clear();
+    m_volumes.clear();
     m_dirty = false;
     m_unwritten.clear();
     // One reading of the section rather than one lookup per key: a counter may stand far above the
@@ -130,13 +163,36 @@ void RecordStore::load() {
         m_lines.push_back(std::move(line));
         m_keys.push_back(k);
     }
+    loadVolumes();
     notify();
 }
 
-bool RecordStore::append(const std::string& line, const IniValues& alongside) {
+void RecordStore::loadVolumes() {
+    // Each plan's volumes are read once, whatever number of records it has.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> byPlan;
+    m_volumes.assign(m_lines.size(), std::nullopt);
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        std::optional<VolumePlace> place = volumePlace(m_lines[i]);
+        if (!place)
+            continue;
+        auto [plan, fresh] = byPlan.try_emplace(ini::foldName(place->plan));
+        if (fresh) {
+            for (auto& [key, value] : m_file.recordVolumes(place->plan))
+                plan->second.emplace(std::move(key), std::move(value));
+        }
+        if (auto v = plan->second.find(place->key); v != plan->second.end())
+            m_volumes[i] = parseVolume(v->second);
+    }
+}
+
+bool RecordStore::append(const std::string& line, const IniValues& given, std::optional<Volume> volume) {
     std::string stored = storableLine(line);
     if (stored.empty() || count() >= kMaxKey)
         return false;
+    IniValues alongside = given;
+    if (volume)
+        addVolumeValue(alongside, stored, volume);
+    m_volumes.push_back(volume);
     // The counter has reached the last 16-bit key while holes remain: renumber first.
     if (m_counter >= kMaxKey && !m_dirty)
         m_dirty = true;
@@ -163,12 +219,18 @@ bool RecordStore::append(const std::string& line, const IniValues& alongside) {
     return ok;
 }
 
-bool RecordStore::replace(int position, const std::string& line, const IniValues& alongside) {
+bool RecordStore::replace(int position, const std::string& line, const IniValues& given) {
     if (position < 0 || position >= count())
         return false;
     std::string stored = storableLine(line);
     if (stored.empty())
         return false;
+    // The volume moves to the record's new date, start time and plan.
+    IniValues alongside = given;
+    if (const std::optional<Volume> volume = m_volumes[static_cast<std::size_t>(position)]) {
+        addVolumeValue(alongside, m_lines[static_cast<std::size_t>(position)], std::nullopt);
+        addVolumeValue(alongside, stored, volume);
+    }
     m_lines[static_cast<std::size_t>(position)] = stored;
     m_whole.erase(static_cast<std::size_t>(position));
     bool ok;
@@ -187,9 +249,13 @@ bool RecordStore::replace(int position, const std::string& line, const IniValues
     return ok;
 }
 
-bool RecordStore::removeAt(int position, const IniValues& alongside) {
+bool RecordStore::removeAt(int position, const IniValues& given) {
     if (position < 0 || position >= count())
         return false;
+    IniValues alongside = given;
+    if (m_volumes[static_cast<std::size_t>(position)])
+        addVolumeValue(alongside, m_lines[static_cast<std::size_t>(position)], std::nullopt);
+    m_volumes.erase(m_volumes.begin() + position);
     m_lines.erase(m_lines.begin() + position);
     std::map<std::size_t, std::string> whole;
     for (auto& [at, text] : m_whole) {
@@ -203,7 +269,7 @@ bool RecordStore::removeAt(int position, const IniValues& alongside) {
     return ok;
 }
 
-bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std::optional<Date> before) {
+bool RecordStore::retirer(std::string_view plan, const IniValues& given, std::optional<Date> before) {
     const auto goes = [&](const std::string& line) {
         auto fields = splitRecordLine(line);
         if (fields.size() < 4)
@@ -220,6 +286,7 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std
     const std::vector<std::string> lines = m_lines;
     const std::map<std::size_t, std::string> whole = m_whole;
     const std::vector<int> keys = m_keys;
+    const std::vector<std::optional<Volume>> volumes = m_volumes;
     const int counter = m_counter;
     const bool dirty = m_dirty;
     const IniValues unwritten = m_unwritten;
@@ -227,14 +294,18 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std
     std::size_t kept = 0;
     std::size_t firstRemoved = m_lines.size();
     std::map<std::size_t, std::string> keptWhole;
+    IniValues alongside = given;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         if (goes(m_lines[i])) {
             firstRemoved = std::min(firstRemoved, i);
+            if (m_volumes[i])
+                addVolumeValue(alongside, m_lines[i], std::nullopt);
             continue;
         }
         if (kept != i) {
             m_lines[kept] = std::move(m_lines[i]);
             m_keys[kept] = m_keys[i];
+            m_volumes[kept] = m_volumes[i];
         }
         if (auto w = m_whole.find(i); w != m_whole.end())
             keptWhole.emplace(kept, std::move(w->second));
@@ -242,12 +313,14 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& alongside, std
     }
     m_lines.resize(kept);
     m_keys.resize(kept);
+    m_volumes.resize(kept);
     m_whole = std::move(keptWhole);
     const bool ok = rewrite(static_cast<int>(firstRemoved), alongside);
     if (!ok) {
         m_lines = lines;
         m_whole = whole;
         m_keys = keys;
+        m_volumes = volumes;
         m_counter = counter;
         m_dirty = dirty;
         m_unwritten = unwritten;

@@ -1,6 +1,7 @@
 #pragma once
 // The connection records: the in-memory list and its copy in "option.ini" (the records section and
-// its counter), changed together by every operation.
+// its counter), changed together by every operation, and each record's volume (option_file.h says
+// where it is kept), which follows its record through every operation.
 
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include "core/dates.h"
 #include "core/listeners.h"
 #include "core/translator.h"
+#include "core/volume.h"
 #include "records/option_file.h"
 
 namespace vq {
@@ -43,6 +45,9 @@ public:
     const OptionFile& optionFile() const { return m_file; }
 
     const std::vector<std::string>& lines() const { return m_lines; }
+    // The data the record at a list position received and sent; nothing when unknown (a record added
+    // by hand, or counted where no volume is measured).
+    std::optional<Volume> volumeAt(int position) const;
     int count() const { return static_cast<int>(m_lines.size()); }
     bool full() const { return count() >= kMaxRecords; }
     // The counter as the file holds it now, when it is a whole number (the loader may go by another).
@@ -59,9 +64,12 @@ public:
     // Adds a line at the end under key = counter + 1; the line and the counter are one replacement
     // of the file. Every operation returns false when the file could not be written (the list is
     // changed all the same, and the next operation rewrites the whole store) or, for append and
-    // replace, when the line is empty or the store is full (nothing changes then).
-    bool append(const std::string& line, const IniValues& alongside = {});
-    // Replaces the line at a list position, under the key that holds it.
+    // replace, when the line is empty or the store is full (nothing changes then). The record's
+    // `volume` is stored in the same replacement.
+    bool append(const std::string& line, const IniValues& alongside = {},
+                std::optional<Volume> volume = std::nullopt);
+    // Replaces the line at a list position, under the key that holds it; the record keeps its volume
+    // whatever its new date, start time and plan.
     bool replace(int position, const std::string& line, const IniValues& alongside = {});
     // Removes the line at a list position and rewrites the store.
     bool removeAt(int position, const IniValues& alongside = {});
@@ -83,14 +91,19 @@ private:
     bool rewrite(int unchangedBefore = 0, const IniValues& alongside = {});
     void notify();
     void keepUnwritten(const IniValues& values);
+    // Adds to `values` the entry that stores (or, with nothing, removes) the volume of `line`, when
+    // the line is a record whose volume can be stored.
+    void loadVolumes();
+    static void addVolumeValue(IniValues& values, const std::string& line, std::optional<Volume> volume);
 
     OptionFile m_file;
     std::vector<std::string> m_lines;
     // The whole text of the rare lines that reading cut, by list position.
     std::map<std::size_t, std::string> m_whole;
-    std::vector<int> m_keys;  // the key holding each line
-    int m_counter = 0;        // the highest key the list may hold (-1: none)
-    bool m_dirty = false;     // a write failed: the file lags behind the list
+    std::vector<int> m_keys;                       // the key holding each line
+    std::vector<std::optional<Volume>> m_volumes;  // each line's volume
+    int m_counter = 0;                             // the highest key the list may hold (-1: none)
+    bool m_dirty = false;                          // a write failed: the file lags behind the list
     IniValues m_unwritten;
 };
 

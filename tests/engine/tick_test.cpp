@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/month_status.h"
 #include "support/engine_fixture.h"
 
 namespace vq::test {
 namespace {
 
 class TickTest : public EngineTest {};
+class VolumeTickTest : public EngineTest {
+protected:
+    VolumeTickTest() : EngineTest(true) { source.interfaces = {"ppp0"}; }
+};
 
 TEST_F(TickTest, FortyTwoMinuteConnectionGivesOneRecordAndGrowsTheTotal) {
     savePlan("Soir", kNoFree, "01:00:00", "19:00:00");
@@ -510,6 +515,77 @@ TEST_F(TickTest, UpdateCheckRunsWhenACountedConnectionOpens) {
     source.connected = true;
     run(1);
     EXPECT_EQ(update.opened, (std::vector<int>{323, 323}));
+}
+
+TEST_F(VolumeTickTest, VolumeIsCountedWithTheTimeAndStoredWithItsRecord) {
+    savePlan("Soir", kNoFree, "01:00:00", "19:00:00");
+    ecrireini("Volume Soir", "mois", "2000000/1000000", option);
+    ecrireini("Volume Soir", "go", "0,01", option);
+    start();
+    EXPECT_EQ(state.monthVolume, (Volume{2000000, 1000000}));
+    EXPECT_EQ(state.dataAllowance, "0,01");
+    counters.counters["ppp0"] = {5000000, 1000000};
+    source.connected = true;
+    at(21, 5, 33);
+    tick();
+    counters.counters["ppp0"] = {6000000, 1500000};
+    run(10);
+    EXPECT_EQ(state.connectionVolume, (Volume{1000000, 500000}));
+    EXPECT_EQ(state.monthVolume, (Volume{3000000, 1500000}));
+    EXPECT_EQ(tmp("volume"), "1000000/500000");
+    std::optional<MonthStatus> month = readMonthStatus(records.optionFile(), dir.path(), "Soir", clock);
+    ASSERT_TRUE(month);
+    EXPECT_EQ(month->volume, (Volume{3000000, 1500000}));
+    EXPECT_EQ(month->volumeAllowanceBytes, 10000000u);
+    EXPECT_EQ(month->volumeLeftBytes, 5500000u);
+    EXPECT_EQ(month->projectedVolumeBytes, 17705360u);  // 7 days 21:05:43 of a 31-day month
+
+    // A counter that goes down restarted: counting goes on from its new value, nothing is guessed.
+    counters.counters["ppp0"] = {200000, 100000};
+    run(1);
+    counters.counters["ppp0"] = {700000, 100000};
+    run(1);
+    EXPECT_EQ(state.connectionVolume, (Volume{1500000, 500000}));
+    // The connection moves to another interface; the one that went away keeps what it gave.
+    counters.counters.erase("ppp0");
+    counters.counters["wwan0"] = {0, 0};
+    source.interfaces = {"wwan0"};
+    run(1);
+    counters.counters["wwan0"] = {1000000, 0};
+    run(2);
+    EXPECT_EQ(state.connectionVolume, (Volume{2500000, 500000}));
+    ASSERT_FALSE(tray.tips.empty());
+    EXPECT_EQ(tray.tips.back(),
+              "TT: 01:00:14 | T: 00:00:14 | TR: 18:59:46\nSoir — hors forfait 0 €\n"
+              "Volume du mois : 6 Mo — reste 4 Mo");
+
+    source.connected = false;
+    run(1);
+    ASSERT_EQ(records.count(), 1);
+    EXPECT_EQ(records.volumeAt(0), (Volume{2500000, 500000}));
+    EXPECT_EQ(opt("Connexions Soir", "20261208210533"), "2500000/500000");
+    EXPECT_EQ(opt("Volume Soir", "mois"), "4500000/1500000");
+}
+
+TEST_F(VolumeTickTest, FreePeriodCountsNoVolumeAndACrashLosesNoneOfIt) {
+    savePlan("Nuit", "La Semaine/1/0/0/0/1/20/08:00:00/20:00:00", "00:00:00", "20:00:00");
+    start();
+    counters.counters["ppp0"] = {0, 0};
+    source.connected = true;
+    at(19, 59, 58);
+    tick();
+    counters.counters["ppp0"] = {1000, 100};  // carried in the free period
+    run(3);
+    EXPECT_EQ(state.connectionTime, "20:00:01");
+    counters.counters["ppp0"] = {5000, 300};
+    run(5);
+    EXPECT_EQ(state.connectionVolume, (Volume{4000, 200}));
+
+    // Killed: the next start records the connection with the volume the crash state carries.
+    std::unique_ptr<StartedProgram> again = restart();
+    ASSERT_EQ(again->records.count(), 1);
+    EXPECT_EQ(again->records.volumeAt(0), (Volume{4000, 200}));
+    EXPECT_EQ(opt("Volume Nuit", "mois"), "4000/200");
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST_F(PlanActionsTest, SaveWritesTheRecordResetsTotalsAndRemovesOnlyThisPlansRe
     state.payingDay = "Lundi";  // dropped: no free period
     state.freeStart = "08:00:00";
     state.monthTotal = "07:00:00";
+    state.dataAllowance = "2,5";
 
     // The plan has records: the save asks first, and "Non" (the default) changes nothing.
     dialogs.answers = {DialogAnswer::No};
@@ -111,6 +112,8 @@ TEST_F(PlanActionsTest, SaveWritesTheRecordResetsTotalsAndRemovesOnlyThisPlansRe
     EXPECT_EQ(ini("Dernc Maison", "avf"), "20:00:00");
     EXPECT_EQ(ini("Dernc Maison", "forfaitdep"), "2");
     EXPECT_EQ(ini("Dernc Maison", "prix"), "0");
+    EXPECT_EQ(ini("Volume Maison", "go"), "2,5");
+    EXPECT_EQ(ini("Volume Maison", "mois"), "0/0");
     EXPECT_EQ(ini("Dernc Bureau", "temps"), "03:00:00");
     ASSERT_EQ(store.count(), 1);
     EXPECT_EQ(splitRecordLine(store.lines()[0])[3], "Bureau");
@@ -203,7 +206,9 @@ TEST_F(PlanActionsTest, DeleteButtonAsksClearsAndReports) {
     ASSERT_TRUE(ecrireini("Dernc A", "temps", "05:00:00", option));
     ASSERT_TRUE(ecrireini("Dernc A", "prix", "3,5", option));
     ASSERT_TRUE(ecrireini("Dernc B", "prix", "1,2", option));
+    ASSERT_TRUE(ecrireini("Volume A", "mois", "500/50", option));
     state.planName = "A";
+    state.monthVolume = {500, 50};
     state.temps = "10";
     state.monthTotal = "05:00:00";
     state.amountDue = "3,5";
@@ -225,6 +230,8 @@ TEST_F(PlanActionsTest, DeleteButtonAsksClearsAndReports) {
     EXPECT_EQ(ini("Dernc A", "prix"), "0");
     EXPECT_EQ(ini("Dernc A", "forfaitdep"), "2");
     EXPECT_EQ(ini("Dernc B", "prix"), "1,2");
+    EXPECT_EQ(ini("Volume A", "mois"), "0/0");
+    EXPECT_EQ(state.monthVolume, Volume{});
     EXPECT_EQ(state.monthTotal, "00:00:00");
     EXPECT_EQ(state.allowanceLeft, "10:00:00");
     EXPECT_EQ(state.amountDue, "0");
@@ -257,13 +264,14 @@ TEST_F(PlanActionsTest, ALateMonthStartKeepsTheNewMonthAndNeverHoldsTheStart) {
     state.firstMinutePrice = "0,12";
     state.minutePrice = "0,02";
     state.monthStartDay = "14";
-    const auto add = [&](const char* d, const char* t, const char* date, const char* plan) {
-        ASSERT_TRUE(store.append(makeRecordLine(d, t, date, plan)));
+    const auto add = [&](const char* d, const char* t, const char* date, const char* plan,
+                         std::optional<Volume> volume = std::nullopt) {
+        ASSERT_TRUE(store.append(makeRecordLine(d, t, date, plan), {}, volume));
     };
-    add("02:00:00", "10:00:00", "13/12/2026", "Maison");  // the past month
-    add("00:50:00", "08:00:00", "14/12/2026", "Maison");
-    add("00:30:00", "12:00:00", "12/12/2026", "Soir");
-    add("00:05:00", "10:00:00", "15/12/2026", "MAISON");  // the same plan, spelt otherwise
+    add("02:00:00", "10:00:00", "13/12/2026", "Maison", Volume{1000, 100});  // the past month
+    add("00:50:00", "08:00:00", "14/12/2026", "Maison", Volume{20, 2});
+    add("00:30:00", "12:00:00", "12/12/2026", "Soir", Volume{7, 7});
+    add("00:05:00", "10:00:00", "15/12/2026", "MAISON", Volume{3, 0});  // the same plan, spelt otherwise
     add("00:20:00", "09:00:00", "14/12/2026", "Maison");
     ASSERT_TRUE(ecrireini("Typeconex", "Date", "13/12/2026 23:00:00", option));
     clock.date = {2026, 12, 15};
@@ -280,6 +288,10 @@ TEST_F(PlanActionsTest, ALateMonthStartKeepsTheNewMonthAndNeverHoldsTheStart) {
     EXPECT_EQ(ini("Dernc Maison", "prix"), "0,54");
     EXPECT_EQ(state.monthTotal, "01:15:00");
     EXPECT_EQ(state.amountDue, "0,54");
+    // The month's volume starts again from the records kept, as its time does.
+    EXPECT_EQ(ini("Volume Maison", "mois"), "23/2");
+    EXPECT_EQ(state.monthVolume, (Volume{23, 2}));
+    EXPECT_EQ(ini("Connexions Maison", "20261213100000"), "");
     actions.askMonthStartQuestions();  // asked once
     EXPECT_EQ(dialogs.shown.size(), 3u);
 

@@ -307,6 +307,50 @@ TEST_F(RecordStoreTest, EveryOperationTellsTheListener) {
     EXPECT_EQ(calls, 6);
 }
 
+TEST_F(RecordStoreTest, VolumesFollowTheirRecordsByTheirContent) {
+    const std::string a = makeRecordLine("00:10:00", "10:00:00", "01/12/2026", "Maison");
+    const std::string b = makeRecordLine("00:20:00", "11:00:00", "01/12/2026", "Maison");
+    const std::string c = makeRecordLine("00:30:00", "12:00:00", "02/12/2026", "Soir");
+    {
+        RecordStore store(option);
+        store.load();
+        ASSERT_TRUE(store.append(a, {}, Volume{100, 10}));
+        ASSERT_TRUE(store.append(b));  // typed by hand: no volume
+        ASSERT_TRUE(store.append(c, {}, Volume{300, 30}));
+        EXPECT_EQ(lireini("Connexions Maison", "20261201100000", option), "100/10");
+    }
+    // A program that knows nothing of volumes removes the first record and renumbers the keys.
+    ecrireini("Enregistrement", "0", b, option);
+    ecrireini("Enregistrement", "1", c, option);
+    ecrireini("Enregistrement", "2", "", option);
+    ecrireini("nbdent", "n°", "2", option);
+    RecordStore store(option);
+    store.load();
+    ASSERT_EQ(store.lines(), (Lines{b, c}));
+    EXPECT_EQ(store.volumeAt(0), std::nullopt);
+    EXPECT_EQ(store.volumeAt(1), (Volume{300, 30}));
+
+    // Its date, start time and plan edited, the record keeps its volume, and only under its new start.
+    const std::string edited = makeRecordLine("00:30:00", "13:00:00", "03/12/2026", "Maison");
+    ASSERT_TRUE(store.replace(1, edited));
+    RecordStore again(option);
+    again.load();
+    EXPECT_EQ(again.volumeAt(1), (Volume{300, 30}));
+    EXPECT_EQ(test::readFile(option).find("20261202120000"), std::string::npos);
+
+    const std::string d = makeRecordLine("00:40:00", "14:00:00", "04/12/2026", "Soir");
+    ASSERT_TRUE(store.append(d, {}, Volume{400, 40}));
+    ASSERT_TRUE(store.removeAt(1));
+    EXPECT_EQ(lireini("Connexions Maison", "20261203130000", option), "");
+    EXPECT_EQ(store.volumeAt(1), (Volume{400, 40}));
+    ASSERT_TRUE(store.append(edited, {}, Volume{500, 50}));
+    ASSERT_TRUE(store.retirer("MAISON "));
+    EXPECT_EQ(store.lines(), (Lines{d}));
+    EXPECT_EQ(store.volumeAt(0), (Volume{400, 40}));
+    EXPECT_EQ(test::readFile(option).find("20261203130000"), std::string::npos);
+    EXPECT_EQ(lireini("Connexions Soir", "20261204140000", option), "400/40");
+}
+
 TEST(RecordLineTest, SplitsAtEverySeparator) {
     const std::string line = makeRecordLine("00:42:17", "20:13:05", "08/12/2026", "Soir");
     EXPECT_EQ(line, "00:42:17     |     20:13:05     |     08/12/2026     |     Soir");

@@ -36,6 +36,9 @@ struct StartedProgram {
 
 class EngineTest : public ::testing::Test {
 protected:
+    // With `measureVolume`, the engine reads `counters`.
+    explicit EngineTest(bool measureVolume = false) : measured(measureVolume ? &counters : nullptr) {}
+
     TempDir dir;
     std::string option = dir.file("option.ini");
     std::string tempo = dir.file("tempo.ini");
@@ -45,9 +48,12 @@ protected:
     RecordingTray tray;
     RecordingUpdate update;
     RecordingLog log;
+    FakeByteCounters counters;
+    ByteCounters* measured;
     RecordStore records{option};
     MainState state;
-    Engine engine{state, Engine::Deps{clock, source, dialogs, records, &tray, &update, log}, dir.path()};
+    Engine engine{state, Engine::Deps{clock, source, dialogs, records, &tray, &update, log, measured},
+                  dir.path()};
 
     std::string opt(const std::string& section, const std::string& key) {
         return lireini(section, key, option);
