@@ -29,7 +29,7 @@ done
 echo "== The program counting for ${span}s"
 /usr/bin/python3 "$here/scripts/perf/measure_resources.py" "$dir/Varlotte" "$span" | tee "$results/resources.txt"
 echo "== The program counting with a full store (32767 records with their volumes)"
-/usr/bin/python3 "$here/scripts/perf/measure_resources.py" "$dir/Varlotte" 20 32767 | tee "$results/full.txt"
+/usr/bin/python3 "$here/scripts/perf/measure_resources.py" "$dir/Varlotte" 20 32767 volumes | tee "$results/full.txt"
 echo "== First window"
 /usr/bin/python3 "$here/scripts/perf/first_paint.py" "$dir/Varlotte" 9 | tee "$results/paint.txt"
 echo "== Minimal Qt program"
