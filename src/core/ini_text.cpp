@@ -351,7 +351,7 @@ void Document::parse() {
             continue;
         }
         std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || !current || contentEnd - lineStart > kInText)
+        if (eq == std::string_view::npos || !current || contentEnd >= kInText)
             continue;
         current->appendAt = eolEnd;
         current->appendNeedsEol = eolEnd == contentEnd;
@@ -363,7 +363,12 @@ void Document::parse() {
         const auto within = [lineStart](std::size_t at) {
             return static_cast<std::uint32_t>(at - lineStart);
         };
-        KeyLine entry{lineStart, within(lineStart + indent + eq), within(contentEnd), kInText, kInText, 0,
+        KeyLine entry{static_cast<std::uint32_t>(lineStart),
+                      within(lineStart + indent + eq),
+                      within(contentEnd),
+                      kInText,
+                      kInText,
+                      0,
                       cp1252};
         const std::size_t cut = cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
         std::string value;
