@@ -248,6 +248,14 @@
             <translation> — %1 left</translation>
         </message>
         <message>
+            <source>%1 Go</source>
+            <translation>%1 GB</translation>
+        </message>
+        <message>
+            <source>%1 Mo</source>
+            <translation>%1 MB</translation>
+        </message>
+        <message>
             <source>Lundi</source>
             <translation>Monday</translation>
         </message>
