@@ -241,11 +241,19 @@
         </message>
         <message>
             <source>Volume du mois : %1</source>
-            <translation>Data this month: %1</translation>
+            <translation>Month's data: %1</translation>
         </message>
         <message>
-            <source>Volume du mois : %1 — reste %2</source>
-            <translation>Data this month: %1 — %2 left</translation>
+            <source> — reste %1</source>
+            <translation> — %1 left</translation>
+        </message>
+        <message>
+            <source>%1 Go</source>
+            <translation>%1 GB</translation>
+        </message>
+        <message>
+            <source>%1 Mo</source>
+            <translation>%1 MB</translation>
         </message>
         <message>
             <source>Lundi</source>
@@ -413,6 +421,22 @@ refuses to write over "option.ini" or "tempo.ini".
             <source>Temps Total de %1 : %2       Prix à payer : %3€</source>
             <translation>Total time of %1: %2       To pay: %3€</translation>
         </message>
+        <message>
+            <source>Forfait %1 : %2 % du volume utilisés</source>
+            <translation>Plan %1: %2 % of the data used</translation>
+        </message>
+        <message>
+            <source>Volume utilisé : %1 sur %2, volume restant : %3.</source>
+            <translation>Data used: %1 of %2, data left: %3.</translation>
+        </message>
+        <message>
+            <source>Forfait %1 : dépassement du volume prévu</source>
+            <translation>Plan %1: data overrun expected</translation>
+        </message>
+        <message>
+            <source>Au rythme actuel, le volume du mois atteindra %1 le %2, pour un forfait de %3.</source>
+            <translation>At the current pace, the month's data will reach %1 on %2, for an allowance of %3.</translation>
+        </message>
     </context>
     <context>
         <name>vq::AboutBox</name>
@@ -543,6 +567,10 @@ refuses to write over "option.ini" or "tempo.ini".
             <source>Enregistrer ce forfait</source>
             <translation>Save this plan</translation>
         </message>
+        <message>
+            <source>Volume (Go)</source>
+            <translation>Data (GB)</translation>
+        </message>
     </context>
     <context>
         <name>vq::MonthChartView</name>
@@ -557,6 +585,18 @@ refuses to write over "option.ini" or "tempo.ini".
         <message>
             <source>Temps de connexion par jour</source>
             <translation>Connection time per day</translation>
+        </message>
+        <message>
+            <source>%1 Mo</source>
+            <translation>%1 MB</translation>
+        </message>
+        <message>
+            <source>%1 Go</source>
+            <translation>%1 GB</translation>
+        </message>
+        <message>
+            <source>Volume par jour</source>
+            <translation>Data per day</translation>
         </message>
     </context>
     <context>
@@ -616,6 +656,14 @@ refuses to write over "option.ini" or "tempo.ini".
         <message>
             <source>   Temps               Départ                 Date                   Connexion </source>
             <translation>   Time                Start                  Date                   Connection </translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>Data</translation>
+        </message>
+        <message>
+            <source>inconnu</source>
+            <translation>unknown</translation>
         </message>
     </context>
     <context>
@@ -694,6 +742,30 @@ refuses to write over "option.ini" or "tempo.ini".
         <message>
             <source>Hors forfait : %1 maintenant, %2 prévus en fin de mois</source>
             <translation>Beyond the plan: %1 now, %2 expected at month end</translation>
+        </message>
+        <message>
+            <source>Temps</source>
+            <translation>Time</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>Data</translation>
+        </message>
+        <message>
+            <source>Aucun volume n'est mesuré pour ce forfait %1.</source>
+            <translation>No data is measured for this plan %1.</translation>
+        </message>
+        <message>
+            <source>Volume utilisé : %1 sur %2</source>
+            <translation>Data used: %1 of %2</translation>
+        </message>
+        <message>
+            <source>Volume utilisé : %1 (sans forfait de volume)</source>
+            <translation>Data used: %1 (no data allowance)</translation>
+        </message>
+        <message>
+            <source>Connexions du mois sans volume connu : %1</source>
+            <translation>Connections of the month without a known volume: %1</translation>
         </message>
     </context>
     <context>

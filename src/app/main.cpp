@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     engine.stateChanged.add([&] {
         alerts.check();
         tray.showState(vq::trayState(state.comptage == vq::CountingState::Counted, vq::allowanceUse(state),
-                                     alerts.settings().firstPercent));
+                                     vq::volumeUse(state), alerts.settings().firstPercent));
     });
     tray.setAutostart(
         vq::autostartEntryPath(qgetenv("XDG_CONFIG_HOME").constData(), qgetenv("HOME").constData()),

@@ -217,13 +217,11 @@ std::string Engine::trayTipText() const {
     // Where volume is measured, the month's, and what is left of the plan's data allowance.
     if (measuring()) {
         const std::uint64_t used = m_state.monthVolume.total();
-        const std::uint64_t allowance = allowanceBytes(m_state.dataAllowance);
-        tip += "\n" +
-               (allowance > 0
-                    ? fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "Volume du mois : %1 — reste %2")),
-                               {bytesText(used), bytesText(allowance > used ? allowance - used : 0)})
-                    : fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "Volume du mois : %1")),
-                               {bytesText(used)}));
+        tip += "\n" + fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "Volume du mois : %1")),
+                               {bytesText(used, t)});
+        if (const std::uint64_t allowance = allowanceBytes(m_state.dataAllowance); allowance > 0)
+            tip += fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", " — reste %1")),
+                            {bytesText(allowance > used ? allowance - used : 0, t)});
     }
     return tip;
 }
@@ -265,12 +263,6 @@ std::string Engine::firstMinutePrice() const {
 
 std::string Engine::minutePrice() const {
     return m_state.minutePrice;
-}
-
-void Engine::setMonthVolume(const Volume& volume) {
-    // While a connection is counted, the next tick adds it to the stored month volume again.
-    m_state.monthVolume = volume;
-    notify();
 }
 
 void Engine::setAmountDue(const std::string& amount) {

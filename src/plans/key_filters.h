@@ -11,6 +11,9 @@ namespace vq {
 // The price boxes: digits pass; "." and "," become "," when the box holds no "," yet; everything
 // else (Backspace included) is discarded.
 std::uint16_t Saisie_Nombre(std::uint16_t code, std::string_view kept);
+// The data allowance box (Go): digits and Backspace pass; "." and "," become the user's decimal
+// separator when the box holds no separator yet; everything else is discarded.
+std::uint16_t dataAllowanceKeyFilter(std::uint16_t code, std::string_view kept);
 // The hidden allowance box and the month start day: codes above 58 (":" is 58) are discarded.
 std::uint16_t allowanceKeyFilter(std::uint16_t code, std::string_view kept);
 // The day box is set from its list only: every character is discarded.

@@ -67,15 +67,15 @@ Projection projectPace(const MonthSoFar& soFar, std::int64_t elapsedSeconds, std
 
 std::vector<CountedConnection> planConnections(const std::vector<std::string>& lines, std::string_view plan) {
     std::vector<CountedConnection> out;
-    for (const std::string& line : lines) {
-        const std::vector<std::string> fields = splitRecordLine(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = splitRecordLine(lines[i]);
         if (fields.size() < 4 || !samePlan(fields[3], plan))
             continue;
         const std::optional<std::int64_t> seconds = durationSeconds(fields[0]);
         const std::optional<TimeOfDay> start = parseTimeText(fields[1]);
         const std::optional<Date> date = parseDateText(fields[2]);
         if (seconds && start && date)
-            out.push_back({*date, *start, *seconds});
+            out.push_back({*date, *start, *seconds, static_cast<int>(i)});
     }
     return out;
 }
@@ -170,6 +170,53 @@ MonthChart monthChart(const std::vector<CountedConnection>& connections, const M
     }
     c.projection =
         projectPace({total, terms.allowanceSeconds, terms.amountDue, terms.minutePrice}, elapsed, length);
+    return c;
+}
+
+VolumeChart volumeChart(const std::vector<MeasuredConnection>& connections, int startDay,
+                        std::uint64_t allowanceBytes, Date today, TimeOfDay now) {
+    VolumeChart c;
+    c.month = billingMonth(today, startDay);
+    const long days = daysBetween(c.month.start, c.month.end);
+    c.dayBytes.assign(static_cast<std::size_t>(days), 0);
+    c.todayIndex = static_cast<int>(std::clamp<long>(daysBetween(c.month.start, today), 0, days - 1));
+    c.allowanceBytes = allowanceBytes;
+    for (const MeasuredConnection& m : connections) {
+        const CountedConnection& k = m.connection;
+        long day = daysBetween(c.month.start, k.date);
+        std::int64_t at = k.start.hour * 3600 + k.start.minute * 60 + k.start.second;
+        const std::int64_t length = std::max<std::int64_t>(k.seconds, 0);
+        const auto total = static_cast<double>(m.volume.total());
+        // Each day's share in proportion to its time; the last day takes what rounding left.
+        std::uint64_t left = m.volume.total();
+        std::int64_t secondsLeft = length;
+        while (day < days) {
+            const std::int64_t part = std::min(secondsLeft, kDay - at);
+            const std::uint64_t bytes =
+                part >= secondsLeft
+                    ? left
+                    : std::min(left, static_cast<std::uint64_t>(total * static_cast<double>(part) /
+                                                                static_cast<double>(length)));
+            if (day >= 0)
+                c.dayBytes[static_cast<std::size_t>(day)] += bytes;
+            left -= bytes;
+            secondsLeft -= part;
+            at = 0;
+            ++day;
+            if (secondsLeft <= 0)
+                break;
+        }
+    }
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < c.dayBytes.size(); ++i) {
+        sum += c.dayBytes[i];
+        if (static_cast<int>(i) <= c.todayIndex)
+            c.cumulative.push_back(sum);
+    }
+    c.usedBytes = sum;
+    c.projectedBytes = projectVolume(sum, c.month, today, now);
+    c.overrunBytes =
+        allowanceBytes > 0 && c.projectedBytes > allowanceBytes ? c.projectedBytes - allowanceBytes : 0;
     return c;
 }
 

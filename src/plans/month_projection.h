@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/volume.h"
 #include "plans/free_period.h"
 
 namespace vq {
@@ -53,6 +54,7 @@ struct CountedConnection {
     Date date;
     TimeOfDay start;
     std::int64_t seconds = 0;
+    int position = -1;  // the record's position among the lines it was read from (-1: not a record)
 };
 
 // The connections of `plan` among record lines, in list order; lines that are not records or whose
@@ -98,5 +100,30 @@ private:
 
 MonthChart monthChart(const std::vector<CountedConnection>& connections, const MonthTerms& terms, Date today,
                       TimeOfDay now, CountedDays* days = nullptr);
+
+// A counted connection whose data was measured.
+struct MeasuredConnection {
+    CountedConnection connection;
+    Volume volume;
+};
+
+// The month's data volume day by day, as the statistics window draws it beside the time.
+struct VolumeChart {
+    BillingMonth month;
+    // On each day of the month; a connection that runs past midnight gives each day the share of its
+    // volume that its time there has.
+    std::vector<std::uint64_t> dayBytes;
+    std::vector<std::uint64_t> cumulative;  // from the first day up to today
+    int todayIndex = 0;
+    std::uint64_t usedBytes = 0;
+    std::uint64_t allowanceBytes = 0;  // 0: no data allowance
+    // At the pace of the month's time gone by (the volume knows no free period), and beyond the
+    // allowance then.
+    std::uint64_t projectedBytes = 0;
+    std::uint64_t overrunBytes = 0;
+};
+
+VolumeChart volumeChart(const std::vector<MeasuredConnection>& connections, int startDay,
+                        std::uint64_t allowanceBytes, Date today, TimeOfDay now);
 
 }  // namespace vq

@@ -1,5 +1,7 @@
 #include "shell/tray_logic.h"
 
+#include <algorithm>
+
 namespace vq {
 
 NotificationAreaKind notificationAreaKind(bool watcherOnSessionBus, bool hostRegistered) {
@@ -39,15 +41,19 @@ bool listedInTaskList(bool trayAvailable) {
     return !trayAvailable;
 }
 
-TrayState trayState(bool counting, const std::optional<AllowanceUse>& use, int nearlyPercent) {
+TrayState trayState(bool counting, const std::optional<AllowanceUse>& time,
+                    const std::optional<VolumeUse>& volume, int nearlyPercent) {
+    double percent = -1;  // no allowance
+    if (time)
+        percent = usedPercent(*time);
+    if (volume)
+        percent = std::max(percent, usedPercent(*volume));
     // A used-up allowance stays in sight between connections too, until the month starts again.
-    if (allowanceUsedUp(use))
+    if (percent >= 100)
         return TrayState::Exceeded;
     if (!counting)
         return TrayState::NotConnected;
-    if (!use)
-        return TrayState::Counting;
-    if (use->usedSeconds * 100 >= use->allowanceSeconds * nearlyPercent)
+    if (percent >= nearlyPercent)
         return TrayState::NearlyUsed;
     return TrayState::Counting;
 }

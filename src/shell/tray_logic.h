@@ -46,9 +46,11 @@ bool listedInTaskList(bool trayAvailable);
 
 // What the icon shows: the allowance used up, whether or not a connection is counted; else nothing
 // counted, or a connection counted with the allowance fine or nearly used (at or above the first
-// alert threshold). A plan without allowance is never short of it.
+// alert threshold). The use is the higher of the time's and the volume's; a plan without allowance
+// is never short of it.
 enum class TrayState { NotConnected, Counting, NearlyUsed, Exceeded };
-TrayState trayState(bool counting, const std::optional<AllowanceUse>& use, int nearlyPercent);
+TrayState trayState(bool counting, const std::optional<AllowanceUse>& time,
+                    const std::optional<VolumeUse>& volume, int nearlyPercent);
 
 // The state the icon shows, so that its picture is made again only when the state changes.
 class TrayIconState {

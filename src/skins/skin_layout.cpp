@@ -36,7 +36,7 @@ constexpr Key kMainFields[] = {
     {"text4", "Text4"},       {"text3", "Text3"},
     {"text6", "Text6"},       {"text7", "Text7"},
     {"check1", "Check1"},     {"heuredep", "heuredep"},
-    {"heurefin", "heurefin"},
+    {"heurefin", "heurefin"}, {"text8", "Text8"},
 };
 // Records-window controls placed by "fichier2.ini".
 constexpr Key kRecordsTexts[] = {
@@ -178,10 +178,10 @@ std::optional<std::uint32_t> parseLabelColor(std::string_view text) {
 }
 
 std::vector<LayoutStep> readMainLayout(const LayoutSource& fichier1) {
-    // Left, Top and colour for 14 labels, Top and Left for the rest.
-    constexpr std::size_t kMost = 14 * 3 + 7 + 2 * std::size(kMainCommands) + 2 * std::size(kMainFields);
+    // Left, Top and colour for 15 labels, Top and Left for the rest.
+    constexpr std::size_t kMost = 15 * 3 + 7 + 2 * std::size(kMainCommands) + 2 * std::size(kMainFields);
     StepWriter out(SkinWindow::Main, fichier1, kMost);
-    for (int i = 1; i <= 14; ++i) {
+    for (int i = 1; i <= 15; ++i) {
         const std::string key = "label1(" + std::to_string(i) + ")";
         const std::string control = "Label1_" + std::to_string(i);
         out.position("left", key, control);

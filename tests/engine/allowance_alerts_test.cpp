@@ -32,8 +32,9 @@ protected:
         state.monthStartDay = "5";
     }
     // The alerts of one run of the program, checked with the month total at `used`.
-    std::vector<std::string> checkAt(AllowanceAlerts& alerts, const std::string& used) {
+    std::vector<std::string> checkAt(AllowanceAlerts& alerts, const std::string& used, Volume volume = {}) {
         state.monthTotal = used;
+        state.monthVolume = volume;
         out.summaries.clear();
         out.bodies.clear();
         alerts.check();
@@ -96,6 +97,39 @@ TEST_F(AllowanceAlertsTest, ProjectionOnceFromTheSecondDayWhileTheAllowanceLasts
     writeFile(option, "");
     AllowanceAlerts usedUp(state, clock, out, options);
     EXPECT_EQ(checkAt(usedUp, "10:00:00"), Summaries{"Forfait Maison : 100 % utilisés"});
+}
+
+TEST_F(AllowanceAlertsTest, VolumeAlertsEachOncePerPlanAndMonthBesideTheTimeOnes) {
+    state.monthStartDay = "1";
+    state.dataAllowance = "2,5";
+    clock.date = {2026, 12, 2};  // 1.5 days of 31: 150 Mo lead to 3,1 Go
+    {
+        AllowanceAlerts alerts(state, clock, out, options);
+        EXPECT_EQ(checkAt(alerts, "00:00:00", {40'000'000, 10'000'000}), Summaries{});
+        EXPECT_EQ(checkAt(alerts, "00:00:00", {100'000'000, 50'000'000}),
+                  Summaries{"Forfait Maison : dépassement du volume prévu"});
+        EXPECT_EQ(
+            out.bodies[0],
+            "Au rythme actuel, le volume du mois atteindra 3,1 Go le 31/12/2026, pour un forfait de 2,5 Go.");
+        EXPECT_EQ(checkAt(alerts, "00:00:00", {1'999'999'000, 999}), Summaries{});
+        EXPECT_EQ(checkAt(alerts, "00:00:00", {1'500'000'000, 500'000'000}),
+                  Summaries{"Forfait Maison : 80 % du volume utilisés"});
+        EXPECT_EQ(out.bodies[0], "Volume utilisé : 2 Go sur 2,5 Go, volume restant : 500 Mo.");
+        // The time's own alerts and the volume's come together and are kept apart.
+        EXPECT_EQ(checkAt(alerts, "08:00:00", {2'000'000'000, 600'000'000}),
+                  (Summaries{"Forfait Maison : 80 % utilisés", "Forfait Maison : dépassement prévu",
+                             "Forfait Maison : 100 % du volume utilisés"}));
+        EXPECT_EQ(out.bodies[2], "Volume utilisé : 2,6 Go sur 2,5 Go, volume restant : 0 Mo.");
+    }
+    EXPECT_EQ(lireini("Notifications", "2026-12-01 Maison", option),
+              "seuil1 projection volume1 volume2 projectionvolume");
+    AllowanceAlerts alerts(state, clock, out, options);
+    EXPECT_EQ(checkAt(alerts, "08:30:00", {3'000'000'000, 0}), Summaries{});
+    // A plan with a data allowance and none of hours has the volume's alerts only.
+    state.planName = "Nomade";
+    state.temps = "0";
+    EXPECT_EQ(checkAt(alerts, "99:00:00", {2'500'000'000, 0}),
+              Summaries{"Forfait Nomade : 100 % du volume utilisés"});
 }
 
 TEST(AlertSettings, ReadFromOptionIniWithBadValuesTakingTheDefaults) {

@@ -28,13 +28,24 @@ TEST(IconGuard, ActsOnceWhileItsActionRunsAndOnADBusAreaOnTheActivation) {
 
 TEST(TrayState, FollowsTheCountingAndTheAllowanceAndChangesTheIconOnlyWhenItChanges) {
     const AllowanceUse nearly{28800, 36000};  // 80 % of 10 h
-    EXPECT_EQ(trayState(false, nearly, 80), TrayState::NotConnected);
-    EXPECT_EQ(trayState(true, std::nullopt, 80), TrayState::Counting);  // no allowance
-    EXPECT_EQ(trayState(true, AllowanceUse{28799, 36000}, 80), TrayState::Counting);
-    EXPECT_EQ(trayState(true, nearly, 80), TrayState::NearlyUsed);
-    EXPECT_EQ(trayState(true, nearly, 90), TrayState::Counting);
-    EXPECT_EQ(trayState(true, AllowanceUse{36000, 36000}, 80), TrayState::Exceeded);
-    EXPECT_EQ(trayState(false, AllowanceUse{36001, 36000}, 80), TrayState::Exceeded);  // stays in sight
+    const std::optional<VolumeUse> noVolume;
+    EXPECT_EQ(trayState(false, nearly, noVolume, 80), TrayState::NotConnected);
+    EXPECT_EQ(trayState(true, std::nullopt, noVolume, 80), TrayState::Counting);  // no allowance
+    EXPECT_EQ(trayState(true, AllowanceUse{28799, 36000}, noVolume, 80), TrayState::Counting);
+    EXPECT_EQ(trayState(true, nearly, noVolume, 80), TrayState::NearlyUsed);
+    EXPECT_EQ(trayState(true, nearly, noVolume, 90), TrayState::Counting);
+    EXPECT_EQ(trayState(true, AllowanceUse{36000, 36000}, noVolume, 80), TrayState::Exceeded);
+    EXPECT_EQ(trayState(false, AllowanceUse{36001, 36000}, noVolume, 80),
+              TrayState::Exceeded);  // stays in sight
+
+    // The higher of the time's and the volume's use, whichever it is.
+    const VolumeUse volumeNearly{2'000'000'000, 2'500'000'000};
+    EXPECT_EQ(trayState(true, AllowanceUse{3600, 36000}, volumeNearly, 80), TrayState::NearlyUsed);
+    EXPECT_EQ(trayState(true, std::nullopt, VolumeUse{1'999'999'999, 2'500'000'000}, 80),
+              TrayState::Counting);
+    EXPECT_EQ(trayState(true, nearly, VolumeUse{1, 2'500'000'000}, 80), TrayState::NearlyUsed);
+    EXPECT_EQ(trayState(false, nearly, VolumeUse{2'500'000'000, 2'500'000'000}, 80), TrayState::Exceeded);
+    EXPECT_EQ(trayState(true, AllowanceUse{36000, 36000}, volumeNearly, 80), TrayState::Exceeded);
 
     TrayIconState icon;
     EXPECT_TRUE(icon.change(TrayState::NotConnected));  // the first state is always drawn

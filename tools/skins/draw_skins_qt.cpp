@@ -270,6 +270,7 @@ void classique(const QString& dir) {
                     {"Label1(11)", 196, 183, onPanel},
                     {"Label1(12)", 142, 10, onFace},
                     {"Label1(13)", 270, 10, onFace},
+                    {"Label1(15)", 236, 267, onPanel},
                     {"Label4", 14, 10, onFace},
                     {"Label6", 14, 154, onFace},
                     {"command3", 14, 114, {}},
@@ -297,6 +298,7 @@ void classique(const QString& dir) {
                     {"heuredep", 122, 236, {}},
                     {"heurefin", 222, 236, {}},
                     {"text5", 100, 264, {}},
+                    {"text8", 318, 264, {}},
                 });
     const QColor caption(30, 40, 60);
     writeLayout(dir + "/fichier2.ini", "Classique: records window",
@@ -411,6 +413,7 @@ void nuit(const QString& dir) {
                     {"Label1(8)", 112, r3 + 3, soft},
                     {"Label1(9)", 216, r3 + 3, soft},
                     {"Label1(10)", 26, r4 + 3, soft},
+                    {"Label1(15)", 248, r4 + 3, soft},
                     {"Label1(6)", 26, r5 + 3, soft},
                     {"Label1(7)", 254, r5 + 3, soft},
                     {"Label1(12)", 142, 37, amber},
@@ -442,6 +445,7 @@ void nuit(const QString& dir) {
                     {"heuredep", 134, r3, {}},
                     {"heurefin", 234, r3, {}},
                     {"text5", 112, r4, {}},
+                    {"text8", 330, r4, {}},
                 });
     writeLayout(
         dir + "/fichier2.ini", "Nuit: records window",

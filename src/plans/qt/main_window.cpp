@@ -223,6 +223,10 @@ void MainWindow::buildSettingsPanel() {
     m_payingDay->setCurrentIndex(-1);
     m_payingDay->setGeometry(100, row4, 120, 22);
 
+    // The data allowance sits beside the day box (its caption is element 15 of the label array).
+    m_dataAllowance = addTextBox(this, QStringLiteral("Text8"), 318, row4, 50);
+    panelCaption(15, tr("Volume (Go)"), 236, row4)->setBuddy(m_dataAllowance);
+
     m_amountDue = addTextBox(this, QStringLiteral("Text7"), 170, row5, 60);
     panelCaption(6, tr("Facturation hors forfait :"), 18, row5)->setBuddy(m_amountDue);
     m_amountDue->setEnabled(false);
@@ -245,6 +249,7 @@ void MainWindow::buildSettingsPanel() {
     // boxes nothing above ":" (so no "2h"), the day box only its list.
     KeyPressFilter::install(m_firstMinutePrice, &Saisie_Nombre);
     KeyPressFilter::install(m_minutePrice, &Saisie_Nombre);
+    KeyPressFilter::install(m_dataAllowance, &dataAllowanceKeyFilter);
     KeyPressFilter::install(m_monthStartDay, &allowanceKeyFilter);
     KeyPressFilter::install(m_allowanceSaved, &allowanceKeyFilter);
     KeyPressFilter::install(m_allowanceTyped, &allowanceKeyFilter);
@@ -320,6 +325,7 @@ void MainWindow::connectEdits() {
     bind(m_allowanceSaved, &MainState::temps);
     bind(m_firstMinutePrice, &MainState::firstMinutePrice);
     bind(m_minutePrice, &MainState::minutePrice);
+    bind(m_dataAllowance, &MainState::dataAllowance);
     bind(m_freeStart, &MainState::freeStart);
     bind(m_freeEnd, &MainState::freeEnd);
     bind(m_monthStartDay, &MainState::monthStartDay);
@@ -383,6 +389,7 @@ void MainWindow::refresh() {
     setTextIfChanged(m_firstMinutePrice, s.firstMinutePrice);
     setTextIfChanged(m_minutePrice, s.minutePrice);
     setTextIfChanged(m_amountDue, s.amountDue);
+    setTextIfChanged(m_dataAllowance, s.dataAllowance);
     setTextIfChanged(m_freeStart, s.freeStart);
     setTextIfChanged(m_freeEnd, s.freeEnd);
     setTextIfChanged(m_monthStartDay, s.monthStartDay);

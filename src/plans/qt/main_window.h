@@ -92,6 +92,7 @@ private:
     QLineEdit* m_firstMinutePrice = nullptr;          // Text3
     QLineEdit* m_minutePrice = nullptr;               // Text6
     QLineEdit* m_amountDue = nullptr;                 // Text7
+    QLineEdit* m_dataAllowance = nullptr;             // Text8, Go
     QCheckBox* m_freePeriod = nullptr;                // Check1
     QLineEdit* m_freeStart = nullptr;                 // heuredep
     QLineEdit* m_freeEnd = nullptr;                   // heurefin

@@ -1,17 +1,22 @@
 #include "records/qt/records_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <numeric>
 #include <utility>
 
+#include "core/qt/translations.h"
+#include "core/volume.h"
 #include "records/csv_export.h"
 #include "records/record_order.h"
 #include "skins/qt/face.h"
@@ -46,6 +51,47 @@ PictureButton* captionedButton(QWidget* window, const QString& objectName, const
     button->resize(width, height);
     return button;
 }
+
+// The volume column at the right of the list: each record's line is drawn as it is stored, with its
+// volume beside it, which the list asks of the store for the rows it shows only.
+class VolumeColumn final : public QStyledItemDelegate {
+public:
+    VolumeColumn(std::function<QString(int row)> volumeOf, QObject* parent)
+        : QStyledItemDelegate(parent), m_volumeOf(std::move(volumeOf)) {}
+    static constexpr int kWidth = 84;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        // The row's background, selection and focus as the style draws them, then its two texts.
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QString line = row.text;
+        row.text.clear();
+        const QWidget* view = option.widget;
+        const QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, view);
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &row, view);
+        const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (row.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setFont(row.font);
+        painter->setPen(row.palette.color(
+            group, row.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        QRect lineRect = text;
+        lineRect.setRight(text.right() - kWidth);
+        painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          row.fontMetrics.elidedText(line, Qt::ElideRight, lineRect.width()));
+        QRect column = text;
+        column.setLeft(text.right() - kWidth + 1);
+        column.setRight(text.right() - 3);
+        painter->drawText(column, Qt::AlignRight | Qt::AlignVCenter, m_volumeOf(index.row()));
+        painter->restore();
+    }
+
+private:
+    std::function<QString(int)> m_volumeOf;
+};
 
 }  // namespace
 
@@ -82,6 +128,14 @@ RecordsWindow::RecordsWindow(RecordStore& store, RecordEditor& editor, const Clo
     m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setGeometry(kColumnX[0], kListTop, kWidth - 40, kCaptionY - kListTop - 10);
+    m_list->setItemDelegate(new VolumeColumn([this](int row) { return volumeText(row); }, m_list));
+    // The column's caption rides on the header, which a skin moves.
+    auto* volumeCaption = new QLabel(tr("Volume"), header);
+    volumeCaption->setObjectName(QStringLiteral("volumeHeader"));
+    volumeCaption->setFont(fixed);
+    volumeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    volumeCaption->setGeometry(header->width() - VolumeColumn::kWidth - 24, 0, VolumeColumn::kWidth,
+                               header->height());
 
     // The skin files call these "label1(0)" to "label1(3)": the records window's label array.
     const QLabel* columns[] = {
@@ -215,6 +269,14 @@ void RecordsWindow::showInDateOrder(bool on) {
     syncList();
     m_busy = false;
     showRows();
+}
+
+QString RecordsWindow::volumeText(int row) const {
+    const int record = recordAt(row);
+    if (record < 0)
+        return {};
+    const std::optional<Volume> volume = m_store.volumeAt(record);
+    return volume ? qs(bytesText(volume->total(), QtTranslator())) : tr("inconnu");
 }
 
 int RecordsWindow::recordAt(int row) const {

@@ -39,6 +39,8 @@ public:
     PictureButton* pictureButton(const QString& objectName) const;
 
     const RecordsRows& rows() const { return m_rows; }
+    // The volume shown beside a row of the list: the record's data, or "inconnu" when not measured.
+    QString volumeText(int row) const;
     // The program's data files, which an export never replaces.
     void setDataFiles(std::vector<std::string> files) { m_dataFiles = std::move(files); }
     // Shows the list in date order (true) or in the stored order; the records stay as stored.

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPalette>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -179,6 +180,118 @@ void setButtonPicture(QWidget* window, const char* name, const QPixmap& picture)
     }
 }
 
+// Whether `steps` move `control`.
+bool placedBy(const std::vector<LayoutStep>& steps, std::string_view control) {
+    return std::any_of(steps.begin(), steps.end(), [control](const LayoutStep& s) {
+        return s.control == control && s.property != LayoutProperty::TextColor;
+    });
+}
+
+// The pixels of a face where a control may go: inside its outline and clear of the other visible
+// controls, with a summed table so that any rectangle is tested at once.
+class FreeArea {
+public:
+    FreeArea(QWidget* window, const QPixmap& face, const std::vector<const QWidget*>& ignored)
+        : m_width(face.isNull() ? window->width() : face.width()),
+          m_height(face.isNull() ? window->height() : face.height()) {
+        QRegion inside = face.isNull() ? QRegion() : faceRegion(face.toImage());
+        if (inside.isEmpty())
+            inside = QRegion(0, 0, m_width, m_height);
+        std::vector<std::uint8_t> blocked(static_cast<std::size_t>(m_width) * m_height, 1);
+        const auto mark = [&](const QRect& r, std::uint8_t value) {
+            const QRect clipped = r.intersected(QRect(0, 0, m_width, m_height));
+            for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+                std::fill_n(blocked.begin() + static_cast<std::ptrdiff_t>(y) * m_width + clipped.left(),
+                            clipped.width(), value);
+        };
+        for (const QRect& r : inside)
+            mark(r, 0);
+        for (const QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisibleTo(window) && std::find(ignored.begin(), ignored.end(), w) == ignored.end())
+                mark(w->geometry(), 1);
+        }
+        m_sums.assign(static_cast<std::size_t>(m_width + 1) * (m_height + 1), 0);
+        for (int y = 0; y < m_height; ++y) {
+            for (int x = 0; x < m_width; ++x) {
+                at(x + 1, y + 1) = blocked[static_cast<std::size_t>(y) * m_width + x] + at(x, y + 1) +
+                                   at(x + 1, y) - at(x, y);
+            }
+        }
+    }
+    bool free(const QRect& r) const {
+        if (r.left() < 0 || r.top() < 0 || r.right() >= m_width || r.bottom() >= m_height)
+            return false;
+        return at(r.right() + 1, r.bottom() + 1) - at(r.left(), r.bottom() + 1) - at(r.right() + 1, r.top()) +
+                   at(r.left(), r.top()) ==
+               0;
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    int& at(int x, int y) { return m_sums[static_cast<std::size_t>(y) * (m_width + 1) + x]; }
+    int at(int x, int y) const { return m_sums[static_cast<std::size_t>(y) * (m_width + 1) + x]; }
+    int m_width;
+    int m_height;
+    std::vector<int> m_sums;
+};
+
+// A skin made before the data allowance existed names no place for its box ("Text8") and caption
+// ("Label1_15") and no colour for the caption: they keep the built-in place when it is free on the skin's
+// options face, else they take the first free spot below the compact view (then anywhere), the caption on the
+// box's left. A skin that places the box alone gets the caption beside it.
+void placeDataAllowance(QWidget* window, const std::vector<LayoutStep>& skinSteps, const MainFaces& faces) {
+    auto* box = window ? window->findChild<QWidget*>(QStringLiteral("Text8")) : nullptr;
+    auto* caption = window ? window->findChild<QWidget*>(QStringLiteral("Label1_15")) : nullptr;
+    if (box == nullptr || caption == nullptr)
+        return;
+    // Uncoloured, the caption reads like the allowance's own ("Forfait"), which the skin made readable
+    // on its panel.
+    const bool colored = std::any_of(skinSteps.begin(), skinSteps.end(), [](const LayoutStep& s) {
+        return s.control == "Label1_15" && s.property == LayoutProperty::TextColor;
+    });
+    if (QWidget* sibling = window->findChild<QWidget*>(QStringLiteral("Label1_1")); sibling && !colored) {
+        QPalette palette = caption->palette();
+        palette.setColor(QPalette::WindowText, sibling->palette().color(QPalette::WindowText));
+        caption->setPalette(palette);
+    }
+    if (placedBy(skinSteps, "Label1_15"))
+        return;
+    constexpr int kGap = 4;
+    const auto captionBeside = [&] {
+        caption->move(std::max(0, box->x() - caption->width() - kGap),
+                      box->y() + (box->height() - caption->height()) / 2);
+    };
+    if (placedBy(skinSteps, "Text8")) {
+        captionBeside();
+        return;
+    }
+    // Pictures larger than a screen are no face to search (and a summed table of them is large).
+    if (faces.options.width() * faces.options.height() > 4'000'000)
+        return;
+    const FreeArea area(window, faces.options, {box, caption});
+    const int w = caption->width() + kGap + box->width();
+    const int h = std::max(box->height(), caption->height());
+    const auto freeAt = [&](int x, int y, int margin) {
+        return area.free(QRect(x - margin, y - margin, w + 2 * margin, h + 2 * margin));
+    };
+    const QRect both = box->geometry().united(caption->geometry());
+    if (freeAt(both.x(), both.y(), 0))
+        return;
+    const int below = faces.compact.isNull() ? 0 : faces.compact.height();
+    for (int from : {below, 0}) {
+        for (int y = from + kGap; y + h <= area.height(); y += 2) {
+            for (int x = kGap; x + w <= area.width(); x += 2) {
+                if (freeAt(x, y, kGap)) {
+                    box->move(x + caption->width() + kGap, y + (h - box->height()) / 2);
+                    captionBeside();
+                    return;
+                }
+            }
+        }
+    }
+}
+
 // Waits for the window's first show and then gives it its face.
 class FaceOnFirstShow final : public QObject {
 public:
@@ -258,7 +371,11 @@ MainFaces lireskin(QWidget* mainWindow, const std::function<QWidget*()>& records
     }
 
     applyLayout(mainWindow, readMainLayout(layoutText(builtinText("fichier1.ini"))));
-    applyLayout(mainWindow, readMainLayout(skin.layout("fichier1.ini")));
+    const std::vector<LayoutStep> skinSteps = readMainLayout(skin.layout("fichier1.ini"));
+    applyLayout(mainWindow, skinSteps);
+    placeDataAllowance(mainWindow, skinSteps, faces);
+    if (mainWindow != nullptr)
+        tabInReadingOrder(mainWindow);
     QWidget* recordsTarget = windowFor(SkinWindow::Records);
     applyLayout(recordsTarget, readRecordsLayout(layoutText(builtinText("fichier2.ini"))));
     applyLayout(recordsTarget, readRecordsLayout(skin.layout("fichier2.ini")));

@@ -83,8 +83,16 @@ TEST_F(MainWindowTest, KeyFiltersOnTheSettingsBoxes) {
     QTest::keyClicks(minute, "1.5");
     EXPECT_EQ(minute->text(), "1,5");
 
+    // The data allowance in Go: digits, Backspace and one separator, the user's.
+    auto* volume = child<QLineEdit>("Text8");
+    QTest::keyClicks(volume, "2.5a,0");
+    EXPECT_EQ(state.dataAllowance, "2,50");
+    QTest::keyClick(volume, Qt::Key_Backspace);
+    EXPECT_EQ(volume->text(), "2,5");
+    EXPECT_EQ(state.dataAllowance, "2,5");
+
     // Tab and Shift+Tab leave every filtered box, as in any form.
-    for (const char* name : {"Text3", "Text6", "Text4", "Temps"}) {
+    for (const char* name : {"Text3", "Text6", "Text4", "Temps", "Text8"}) {
         auto* box = child<QLineEdit>(name);
         box->setEnabled(true);
         box->show();
@@ -160,7 +168,7 @@ TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
         EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(tip)) << name;
         EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << name;
     }
-    for (int i = 0; i <= 14; ++i)
+    for (int i = 0; i <= 15; ++i)
         EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("Label1_%1").arg(i)), nullptr) << i;
     for (const char* name : {"LCD1", "LCD2", "Durée", "Connection", "Label4", "Label6"})
         child<QLabel>(name);
@@ -197,6 +205,7 @@ TEST_F(MainWindowTest, ControlsButtonsAndTheTwoViews) {
         {"Text6", "€ la min"},
         {"Text5", "Payant le :"},
         {"Text7", "Facturation hors forfait :"},
+        {"Text8", "Volume (Go)"},
     };
     for (auto [name, caption] : captions) {
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(child<QWidget>(name));
@@ -279,6 +288,11 @@ TEST_F(MainWindowLanguageTest, WindowAndBoxesSpeakTheUsersLanguage) {
     expect(QString::fromStdString(alert.summary + "\n" + alert.body),
            "Forfait Maison : 80 % utilisés\nTemps utilisé : 12:30:00 sur 20 h, temps restant : 07:30:00.",
            "Plan Maison: 80% used\nTime used: 12:30:00 of 20 h, time left: 07:30:00.");
+    const AlertText volume =
+        volumeAlertText(AlertKind::VolumeFirst, "Maison", {8'500'000'000, 10'000'000'000}, AlertSettings(), 0,
+                        {}, DBusNotifications());
+    expect(QString::fromStdString(volume.body), "Volume utilisé : 8,5 Go sur 10 Go, volume restant : 1,5 Go.",
+           "Data used: 8.5 GB of 10 GB, data left: 1.5 GB.");
 }
 
 TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
@@ -291,12 +305,14 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     auto* hours = child<QLineEdit>("Temps2");
     hours->clear();
     QTest::keyClicks(hours, "5");
+    QTest::keyClicks(child<QLineEdit>("Text8"), "2.5");
     QTest::mouseClick(child<PictureButton>("Command5"), Qt::LeftButton);
 
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().text, "Les paramètres ont été sauvé");
     EXPECT_EQ(lireini("Forfaits", "Soir", dir.file("option.ini")),
               "/1/0/0/0/0/05/00:00:00/00:00:00");  // a plan never saved owes nothing
+    EXPECT_EQ(records.optionFile().dataAllowance("Soir"), "2,5");
     EXPECT_EQ(child<QLabel>("LCD2")->text(), "05:00:00");
     EXPECT_EQ(child<QLabel>("LCD1")->text(), "00:00:00");
     EXPECT_EQ(hours->text(), "5");
@@ -322,6 +338,7 @@ TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
     emit planBox->activated(2);
     EXPECT_EQ(state.planName, "Appart");
     EXPECT_EQ(hours->text(), "30");
+    EXPECT_EQ(child<QLineEdit>("Text8")->text(), "");  // a plan without data allowance
     EXPECT_EQ(child<QLabel>("LCD2")->text(), "29:00:00");
 
     // A used-up allowance fills the bar in the warning colour, connected or not, until the month

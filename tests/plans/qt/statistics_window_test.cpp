@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTest>
 
 #include "core/ini_store.h"
@@ -117,6 +118,41 @@ TEST_F(StatisticsWindowTest, ShowsThePlansMonthWithTheConnectionBeingCounted) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(StatisticsWindowTest, SwitchesToTheVolumeOfTheMeasuredRecordsAndTheConnection) {
+    clock.time = {11, 50, 0};
+    start(true);
+    source.connected = true;
+    program->engine.tick();  // a connection opens under "Maison"
+    openFromMenu();
+    StatisticsWindow* window = opener->window();
+    QTest::mouseClick(window->findChild<QRadioButton*>("showVolume"), Qt::LeftButton);
+    // The records written by hand have no volume: nothing measured yet.
+    EXPECT_EQ(text("message"), "Aucun volume n'est mesuré pour ce forfait du 05/12/2026 au 04/01/2027.");
+
+    // A measured record on the 7th and the connection on the 8th, against 10 Go.
+    const std::string sep = test::kSep;
+    program->records.append("01:00:00" + sep + "10:00:00" + sep + "07/12/2026" + sep + "Maison", {},
+                            Volume{1'500'000'000, 500'000'000});
+    program->state.connectionVolume = {400'000'000, 100'000'000};
+    program->state.dataAllowance = "10";
+    window->refresh();
+    EXPECT_EQ(text("used"), "Volume utilisé : 2,5 Go sur 10 Go");
+    EXPECT_EQ(text("forecast"), "Prévision fin de mois : 22,19 Go, dépassement 12,19 Go");
+    EXPECT_EQ(text("amounts"), "Connexions du mois sans volume connu : 2");
+    MonthChartView* chart = window->chartView();
+    EXPECT_TRUE(chart->barRect(1).isEmpty());  // the 6th's record has no known volume
+    EXPECT_FALSE(chart->barRect(2).isEmpty());
+    EXPECT_LT(chart->barRect(3).height(), chart->barRect(2).height());
+    if (qEnvironmentVariableIsSet("VQ_STATISTICS_VOLUME_PICTURE"))
+        window->grab().save(qEnvironmentVariable("VQ_STATISTICS_VOLUME_PICTURE"));
+
+    program->state.dataAllowance = "";
+    window->refresh();
+    EXPECT_EQ(text("used"), "Volume utilisé : 2,5 Go (sans forfait de volume)");
+    QTest::mouseClick(window->findChild<QRadioButton*>("showTime"), Qt::LeftButton);
+    EXPECT_EQ(text("used"), "Temps utilisé : 04:00:00 sur 20:00:00");
 }
 
 TEST_F(StatisticsWindowTest, SaysSoInsteadOfDrawingWhenThereIsNothingToShow) {

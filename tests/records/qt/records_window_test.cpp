@@ -150,6 +150,11 @@ TEST_F(RecordsWindowTest, AddsARecordThroughTheAddRow) {
     EXPECT_EQ(list()->item(0)->text().toStdString(),
               "01:00:00" + test::kSep + "21:06:00" + test::kSep + "08/12/2026" + test::kSep + "Maison");
     EXPECT_EQ(records.lines()[0], list()->item(0)->text().toStdString());
+    // Added by hand, the record's volume is unknown; a counted one shows its own beside its line.
+    EXPECT_EQ(window->volumeText(0), "inconnu");
+    records.append(line("02:00:00", "Maison"), {}, Volume{350'000'000, 400'000});
+    EXPECT_EQ(list()->item(1)->text().toStdString(), line("02:00:00", "Maison"));
+    EXPECT_EQ(window->volumeText(1), "350,4 Mo");
     EXPECT_FALSE(addRowEnabled());
     EXPECT_FALSE(button("Command3")->isEnabled());
     for (const char* name : {"Text4", "Text6", "Text5", "Text10"})

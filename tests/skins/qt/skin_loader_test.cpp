@@ -90,6 +90,8 @@ struct Windows {
     QLabel* label4 = new QLabel("Temps de connexion", &main);
     QLineEdit* temps = new QLineEdit(&main);
     QLineEdit* temps2 = new QLineEdit(&main);
+    QLineEdit* volume = new QLineEdit(&main);
+    QLabel* volumeCaption = new QLabel("Volume (Go)", &main);
     QLabel* header = new QLabel(&records);
     QListWidget* list = new QListWidget(&records);
     PictureButton* exit = new PictureButton("Command6", "Sortir", &records);
@@ -101,6 +103,10 @@ struct Windows {
         label4->setObjectName("Label4");
         temps->setObjectName("Temps");
         temps2->setObjectName("Temps2");
+        volume->setObjectName("Text8");
+        volumeCaption->setObjectName("Label1_15");
+        volume->resize(50, 22);  // as the main window makes them
+        volumeCaption->adjustSize();
         header->setObjectName("Label2");
         list->setObjectName("DataGrid1");
     }
@@ -181,6 +187,8 @@ TEST(SkinLoader, BuiltInLookIsCompleteWithoutAnySkinFile) {
     EXPECT_GT(qGray(quit.pixel(13, 8)), 200);
     EXPECT_LT(qGray(quit.pixel(8, 8)), 150);
     EXPECT_EQ(w.recordsAsked, 1);  // created once, on first use
+    EXPECT_EQ(w.volume->pos(), QPoint(318, 264));
+    EXPECT_EQ(w.volumeCaption->pos(), QPoint(236, 267));
 
     // The records window without a face of its own takes the built-in one.
     const OptionFile options(empty.file("option.ini"));
@@ -229,6 +237,27 @@ TEST(SkinLoader, SkinOverridesTheBuiltInLookItemByItem) {
 
     EXPECT_EQ(w.header->pos(), QPoint(10, 40));  // 150 and 600 twips
     EXPECT_EQ(w.list->pos(), QPoint(10, 57));    // 255 twips under the header
+}
+
+TEST(SkinLoader, ASkinThatNamesNoPlaceForTheDataAllowanceGetsAFreeOne) {
+    TempDir skin;
+    shape(400, 150, QRect(0, 0, 400, 150)).save(QString::fromStdString(skin.file("image1.bmp")), "BMP");
+    shape(400, 300, QRect(0, 0, 400, 300)).save(QString::fromStdString(skin.file("image2.bmp")), "BMP");
+    // The counter sits where the built-in look has the field.
+    writeFile(skin.file("fichier1.ini"), "[Top]\nlcd1=3960\n[Left]\nlcd1=4770\n");
+    Windows w;
+    w.load(skin.path());
+    // The first free spot below the compact view.
+    EXPECT_EQ(w.volumeCaption->x(), 4);
+    EXPECT_EQ(w.volume->y(), 154);
+    EXPECT_EQ(w.volume->x(), 8 + w.volumeCaption->width());
+
+    // Placed by the skin, the box takes its caption along.
+    writeFile(skin.file("fichier1.ini"), "[Top]\ntext8=3000\n[Left]\ntext8=3000\n");
+    Windows placed;
+    placed.load(skin.path());
+    EXPECT_EQ(placed.volume->pos(), QPoint(200, 200));
+    EXPECT_EQ(placed.volumeCaption->x(), 196 - placed.volumeCaption->width());
 }
 
 }  // namespace
