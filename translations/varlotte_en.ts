@@ -248,6 +248,14 @@
             <translation> — %1 left</translation>
         </message>
         <message>
+            <source>%1 Go</source>
+            <translation>%1 GB</translation>
+        </message>
+        <message>
+            <source>%1 Mo</source>
+            <translation>%1 MB</translation>
+        </message>
+        <message>
             <source>Lundi</source>
             <translation>Monday</translation>
         </message>
@@ -314,14 +322,6 @@
         <message>
             <source>Prévision fin de mois : %1, dépassement %2, %3</source>
             <translation>End-of-month forecast: %1, overrun %2, %3</translation>
-        </message>
-        <message>
-            <source>%1 Go</source>
-            <translation>%1 GB</translation>
-        </message>
-        <message>
-            <source>%1 Mo</source>
-            <translation>%1 MB</translation>
         </message>
         <message>
             <source>Volume utilisé : %1 (reçu %2, envoyé %3)</source>

@@ -351,7 +351,7 @@ template <typename F>
 void Document::forEachKeyLine(const Section& section, F&& f) const {
     forEachLine(section.bodyStart, section.bodyEnd, [&f](const Line& line) {
         const std::size_t eq = line.text.find('=');
-        if (eq != std::string_view::npos && line.contentEnd - line.start <= kInText)
+        if (eq != std::string_view::npos && line.contentEnd < kInText)
             f(line, eq, trimBlanks(beforeNul(line.text.substr(0, eq))));
     });
 }
@@ -388,7 +388,7 @@ void Document::parse() {
         if (!current)
             return;
         current->bodyEnd = line.eolEnd;
-        if (line.text.find('=') == std::string_view::npos || line.contentEnd - line.start > kInText)
+        if (line.text.find('=') == std::string_view::npos || line.contentEnd >= kInText)
             return;
         current->appendAt = line.eolEnd;
         current->appendNeedsEol = line.eolEnd == line.contentEnd;
@@ -408,9 +408,13 @@ void Document::makeIndex(const Section& section) const {
             return;
         const std::string_view raw = unquote(trimBlanks(beforeNul(line.text.substr(eq + 1))));
         const auto within = [&line](std::size_t at) { return static_cast<std::uint32_t>(at - line.start); };
-        KeyLine entry{
-            line.start, within(line.start + line.indent + eq), within(line.contentEnd), kInText, kInText, 0,
-            line.cp1252};
+        KeyLine entry{static_cast<std::uint32_t>(line.start),
+                      within(line.start + line.indent + eq),
+                      within(line.contentEnd),
+                      kInText,
+                      kInText,
+                      0,
+                      line.cp1252};
         const std::size_t cut = line.cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
         std::string value;
         if (line.cp1252 || cut != raw.size()) {

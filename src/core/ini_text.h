@@ -77,12 +77,12 @@ private:
     // A value that reads as its bytes in the file is not copied: a store of many records holds each
     // once. Only the others (Windows-1252 lines, values cut) keep their reading in `decoded`; only
     // names whose case-blind form differs from their bytes keep that form in `names`. An entry of
-    // the index is 32 bytes.
-    // Offsets inside a line are 32-bit, which keeps an entry of the index small; a line of 4 GiB or
-    // more is not indexed.
+    // the index is 28 bytes.
+    // Offsets are 32-bit, which keeps an entry of the index small; a line that ends 4 GiB or more
+    // into the file is not indexed.
     static constexpr std::uint32_t kInText = static_cast<std::uint32_t>(-1);
     struct KeyLine {
-        std::size_t lineStart;
+        std::uint32_t lineStart;
         std::uint32_t toEquals, toContentEnd;
         // The value's reading is the line's own text after "=" (blanks dropped, quotes removed),
         // found again when read, or the index of its reading in the section's `decoded`; the folded
@@ -90,8 +90,8 @@ private:
         std::uint32_t decoded, name;
         std::uint32_t hash;  // of the folded name
         bool cp1252;         // the line reads as Windows-1252
-        std::size_t equals() const { return lineStart + toEquals; }
-        std::size_t contentEnd() const { return lineStart + toContentEnd; }
+        std::size_t equals() const { return std::size_t{lineStart} + toEquals; }
+        std::size_t contentEnd() const { return std::size_t{lineStart} + toContentEnd; }
     };
     // A section's keys, first occurrence of each, in file order, with an open-addressing table of
     // their positions: a few dozen bytes a key, in a handful of allocations that a file of tens of

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "core/blanks.h"
 #include "core/numbers.h"
@@ -44,14 +45,31 @@ std::uint64_t allowanceBytes(std::string_view gigabytes) {
     return static_cast<std::uint64_t>(std::llround(*go * static_cast<double>(kBytesPerGo)));
 }
 
-std::string bytesText(std::uint64_t bytes, char separator) {
+namespace {
+
+// The figure of `bytes` in Go from 1 Go up, else in Mo, at most two decimals; true for Go.
+std::pair<std::string, bool> bytesFigure(std::uint64_t bytes, char separator) {
     const bool go = bytes >= kBytesPerGo;
     const double value = static_cast<double>(bytes) / static_cast<double>(go ? kBytesPerGo : kBytesPerMo);
-    return formatDecimal(std::round(value * 100) / 100, separator) + (go ? " Go" : " Mo");
+    return {formatDecimal(std::round(value * 100) / 100, separator), go};
+}
+
+}  // namespace
+
+std::string bytesText(std::uint64_t bytes, char separator) {
+    const auto [figure, go] = bytesFigure(bytes, separator);
+    return figure + (go ? " Go" : " Mo");
 }
 
 std::string bytesText(std::uint64_t bytes) {
     return bytesText(bytes, userDecimalSeparator());
+}
+
+std::string bytesText(std::uint64_t bytes, const Translator& translator) {
+    const auto [figure, go] = bytesFigure(bytes, userDecimalSeparator());
+    return fillText(translator.localized(go ? QT_TRANSLATE_NOOP("Varlotte", "%1 Go")
+                                            : QT_TRANSLATE_NOOP("Varlotte", "%1 Mo")),
+                    {figure});
 }
 
 }  // namespace vq

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/translator.h"
+
 namespace vq {
 
 struct Volume {
@@ -38,5 +40,7 @@ std::uint64_t allowanceBytes(std::string_view gigabytes);
 std::string bytesText(std::uint64_t bytes, char separator);
 // With the separator of the user's locale.
 std::string bytesText(std::uint64_t bytes);
+// With the separator of the user's locale and the units in the user's language ("12.35 GB").
+std::string bytesText(std::uint64_t bytes, const Translator& translator);
 
 }  // namespace vq

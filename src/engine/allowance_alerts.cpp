@@ -144,7 +144,7 @@ AlertText alertText(AlertKind kind, const std::string& plan, const AllowanceUse&
 AlertText volumeAlertText(AlertKind kind, const std::string& plan, const VolumeUse& use,
                           const AlertSettings& settings, std::uint64_t projectedBytes, Date lastDay,
                           const Translator& translator) {
-    const std::string allowance = bytesText(use.allowanceBytes);
+    const std::string allowance = bytesText(use.allowanceBytes, translator);
     AlertText text;
     if (kind == AlertKind::VolumeProjection) {
         text.summary = fillText(
@@ -154,7 +154,7 @@ AlertText volumeAlertText(AlertKind kind, const std::string& plan, const VolumeU
                                  "Varlotte",
                                  "Au rythme actuel, le volume du mois atteindra %1 le %2, pour "
                                  "un forfait de %3.")),
-                             {bytesText(projectedBytes), dateText(lastDay), allowance});
+                             {bytesText(projectedBytes, translator), dateText(lastDay), allowance});
         return text;
     }
     const int share = kind == AlertKind::VolumeFirst ? settings.firstPercent : settings.secondPercent;
@@ -164,7 +164,7 @@ AlertText volumeAlertText(AlertKind kind, const std::string& plan, const VolumeU
     const std::uint64_t left = use.usedBytes < use.allowanceBytes ? use.allowanceBytes - use.usedBytes : 0;
     text.body = fillText(translator.localized(QT_TRANSLATE_NOOP(
                              "Varlotte", "Volume utilisé : %1 sur %2, volume restant : %3.")),
-                         {bytesText(use.usedBytes), allowance, bytesText(left)});
+                         {bytesText(use.usedBytes, translator), allowance, bytesText(left, translator)});
     return text;
 }
 

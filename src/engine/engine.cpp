@@ -217,11 +217,11 @@ std::string Engine::trayTipText() const {
     // Where volume is measured, the month's, and what is left of the plan's data allowance.
     if (measuring()) {
         const std::uint64_t used = m_state.monthVolume.total();
-        tip += "\n" +
-               fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "Volume du mois : %1")), {bytesText(used)});
+        tip += "\n" + fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", "Volume du mois : %1")),
+                               {bytesText(used, t)});
         if (const std::uint64_t allowance = allowanceBytes(m_state.dataAllowance); allowance > 0)
             tip += fillText(t.localized(QT_TRANSLATE_NOOP("Varlotte", " — reste %1")),
-                            {bytesText(allowance > used ? allowance - used : 0)});
+                            {bytesText(allowance > used ? allowance - used : 0, t)});
     }
     return tip;
 }

@@ -1,5 +1,7 @@
 #include "records/option_file.h"
 
+#include <iterator>
+
 #include "core/blanks.h"
 #include "core/dates.h"
 #include "core/ini_store.h"
@@ -35,10 +37,16 @@ std::string recordVolumesSection(std::string_view plan) {
 std::optional<std::string> recordVolumeKey(std::string_view date, std::string_view startTime) {
     const std::optional<Date> d = parseDateText(date);
     const std::optional<TimeOfDay> t = parseTimeText(startTime);
-    if (!d || !t)
+    if (!d || !t || d->year < 0 || d->year > 9999)
         return std::nullopt;
-    return zeroPadded(d->year, 4) + zeroPadded(d->month, 2) + zeroPadded(d->day, 2) + zeroPadded(t->hour, 2) +
-           zeroPadded(t->minute, 2) + zeroPadded(t->second, 2);
+    // Filled digit by digit: a store's load makes one for every record.
+    std::string key(14, '0');
+    const int parts[] = {d->year / 100, d->year % 100, d->month, d->day, t->hour, t->minute, t->second};
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        key[2 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+        key[2 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    }
+    return key;
 }
 
 std::string joinPlanRecord(const std::vector<std::string>& fields) {
@@ -162,7 +170,8 @@ std::optional<Volume> RecordVolumes::find(std::string_view plan, std::string_vie
         s.plan = plan;
         s.section = ini::foldName(trimBlanks(option::recordVolumesSection(trimBlanks(plan))));
     }
-    return parseVolume(s.file.valueOfFolded(s.section, ini::foldName(trimBlanks(key))));
+    // The key is recordVolumeKey's: digits, folded as they are.
+    return parseVolume(s.file.valueOfFolded(s.section, key));
 }
 
 RecordVolumes OptionFile::recordVolumes() const {

@@ -110,7 +110,8 @@ std::string usedUpText(bool usedUp);
 // The records' volumes as the file held them when read: many lookups from one reading of the file.
 class RecordVolumes {
 public:
-    // The volume stored for the record of `plan` under `key` (recordVolumeKey); nothing when none is.
+    // The volume stored for the record of `plan` under `key` as recordVolumeKey makes it; nothing when
+    // none is.
     std::optional<Volume> find(std::string_view plan, std::string_view key) const;
 
 private:

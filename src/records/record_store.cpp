@@ -69,17 +69,25 @@ std::string storableLine(const std::string& line) {
 // its start; nothing for a line that is not a record with a readable start, or whose plan cannot
 // name a section.
 struct VolumePlace {
-    std::string plan, key;
+    std::string_view plan;  // in the line
+    std::string key;
 };
+// Cuts the line as splitRecordLine does, without copying its pieces: a store's load finds the place
+// of every record.
 std::optional<VolumePlace> volumePlace(std::string_view line) {
-    std::vector<std::string> fields = splitRecordLine(line);
-    if (fields.size() < 4)
-        return std::nullopt;
-    std::string plan(trimBlanks(fields[3]));
+    std::string_view fields[4];
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t at = line.find(kFieldSeparator, from);
+        if (at == std::string_view::npos && i < 3)
+            return std::nullopt;
+        fields[i] = line.substr(from, at == std::string_view::npos ? at : at - from);
+        from = at + kFieldSeparator.size();
+    }
     std::optional<std::string> key = option::recordVolumeKey(trimBlanks(fields[2]), trimBlanks(fields[1]));
-    if (!key || !OptionFile::totalsStorable(plan))
+    if (!key)
         return std::nullopt;
-    return VolumePlace{std::move(plan), std::move(*key)};
+    return VolumePlace{trimBlanks(fields[3]), std::move(*key)};
 }
 
 }  // namespace
@@ -131,7 +139,7 @@ std::optional<Volume> RecordStore::volumeAt(int position) const {
 
 void RecordStore::addVolumeValue(IniValues& values, const std::string& line, std::optional<Volume> volume) {
     std::optional<VolumePlace> place = volumePlace(line);
-    if (!place)
+    if (!place || !OptionFile::totalsStorable(place->plan))
         return;
     values.push_back(volume ? OptionFile::recordVolumeValue(place->plan, std::move(place->key), *volume)
                             : OptionFile::recordVolumeRemoval(place->plan, std::move(place->key)));
@@ -167,7 +175,8 @@ void RecordStore::load() {
 }
 
 void RecordStore::loadVolumes() {
-    // One reading of the file for all records, and nothing kept of it beside each record's volume.
+    // One reading of the file for all records, and nothing kept of it beside each record's volume. A
+    // plan that cannot name a section has no volumes to find.
     const RecordVolumes stored = m_file.recordVolumes();
     m_volumes.assign(m_lines.size(), StoredVolume());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

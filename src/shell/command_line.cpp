@@ -43,21 +43,11 @@ std::string jsonNumber(double value) {
     return formatDecimal(cents(value), '.');
 }
 
-// Bytes as bytesText writes them, the unit in the user's language.
-std::string volumeShown(std::uint64_t bytes, const Translator& t) {
-    const std::string text = bytesText(bytes);
-    const std::size_t space = text.rfind(' ');
-    const char* unit = text.compare(space + 1, std::string::npos, "Go") == 0
-                           ? QT_TRANSLATE_NOOP("Varlotte", "%1 Go")
-                           : QT_TRANSLATE_NOOP("Varlotte", "%1 Mo");
-    return fillText(t.localized(unit), {std::string_view(text).substr(0, space)});
-}
-
 void printText(const MonthStatus& s, const Translator& t, std::ostream& out) {
     const auto line = [&t, &out](const char* pattern, std::initializer_list<std::string_view> parts) {
         out << fillText(t.localized(pattern), parts) << "\n";
     };
-    const auto volume = [&t](std::uint64_t bytes) { return volumeShown(bytes, t); };
+    const auto volume = [&t](std::uint64_t bytes) { return bytesText(bytes, t); };
     line(QT_TRANSLATE_NOOP("Varlotte", "Forfait : %1"), {s.plan});
     line(QT_TRANSLATE_NOOP("Varlotte", "Mois du forfait : du %1 au %2"),
          {dateText(s.month.start), dateText(addDays(s.month.end, -1))});

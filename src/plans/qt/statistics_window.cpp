@@ -14,6 +14,7 @@
 #include "core/duration.h"
 #include "core/numbers.h"
 #include "core/price.h"
+#include "core/qt/translations.h"
 #include "core/volume.h"
 #include "skins/qt/window_chrome.h"
 
@@ -164,8 +165,10 @@ void MonthChartView::paintEvent(QPaintEvent*) {
         p.setPen(QPen(allowanceColour, 2));
         p.drawLine(QPointF(curve.left(), y), QPointF(curve.right(), y));
         const QString allowance =
-            m.volume ? qs(bytesText(static_cast<std::uint64_t>(std::llround(
-                           m.allowance * static_cast<double>(m.megabytes ? kBytesPerMo : kBytesPerGo)))))
+            m.volume ? qs(bytesText(
+                           static_cast<std::uint64_t>(std::llround(
+                               m.allowance * static_cast<double>(m.megabytes ? kBytesPerMo : kBytesPerGo))),
+                           QtTranslator()))
                      : unitText(m.allowance);
         p.drawText(QRectF(curve.left(), y - 16, curve.width() - 4, 14), Qt::AlignRight | Qt::AlignBottom,
                    tr("Forfait : %1").arg(allowance));
@@ -354,12 +357,14 @@ bool StatisticsWindow::showVolume(const std::vector<CountedConnection>& connecti
     if (chart.usedBytes == 0)
         return false;
     m_chart->setChart(chart, nowFraction);
-    const QString used = qs(bytesText(chart.usedBytes));
-    m_used->setText(chart.allowanceBytes > 0
-                        ? tr("Volume utilisé : %1 sur %2").arg(used, qs(bytesText(chart.allowanceBytes)))
-                        : tr("Volume utilisé : %1 (sans forfait de volume)").arg(used));
+    const QString used = qs(bytesText(chart.usedBytes, QtTranslator()));
+    m_used->setText(
+        chart.allowanceBytes > 0
+            ? tr("Volume utilisé : %1 sur %2").arg(used, qs(bytesText(chart.allowanceBytes, QtTranslator())))
+            : tr("Volume utilisé : %1 (sans forfait de volume)").arg(used));
     m_forecast->setText(tr("Prévision fin de mois : %1, dépassement %2")
-                            .arg(qs(bytesText(chart.projectedBytes)), qs(bytesText(chart.overrunBytes))));
+                            .arg(qs(bytesText(chart.projectedBytes, QtTranslator())),
+                                 qs(bytesText(chart.overrunBytes, QtTranslator()))));
     // The month's volume leaves those out: say how many.
     const auto unknown =
         std::count_if(connections.begin(), connections.end(), [&](const CountedConnection& k) {

@@ -15,6 +15,7 @@
 #include <numeric>
 #include <utility>
 
+#include "core/qt/translations.h"
 #include "core/volume.h"
 #include "records/csv_export.h"
 #include "records/record_order.h"
@@ -275,7 +276,7 @@ QString RecordsWindow::volumeText(int row) const {
     if (record < 0)
         return {};
     const std::optional<Volume> volume = m_store.volumeAt(record);
-    return volume ? qs(bytesText(volume->total())) : tr("inconnu");
+    return volume ? qs(bytesText(volume->total(), QtTranslator())) : tr("inconnu");
 }
 
 int RecordsWindow::recordAt(int row) const {

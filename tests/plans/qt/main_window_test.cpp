@@ -288,6 +288,11 @@ TEST_F(MainWindowLanguageTest, WindowAndBoxesSpeakTheUsersLanguage) {
     expect(QString::fromStdString(alert.summary + "\n" + alert.body),
            "Forfait Maison : 80 % utilisés\nTemps utilisé : 12:30:00 sur 20 h, temps restant : 07:30:00.",
            "Plan Maison: 80% used\nTime used: 12:30:00 of 20 h, time left: 07:30:00.");
+    const AlertText volume =
+        volumeAlertText(AlertKind::VolumeFirst, "Maison", {8'500'000'000, 10'000'000'000}, AlertSettings(), 0,
+                        {}, DBusNotifications());
+    expect(QString::fromStdString(volume.body), "Volume utilisé : 8,5 Go sur 10 Go, volume restant : 1,5 Go.",
+           "Data used: 8.5 GB of 10 GB, data left: 1.5 GB.");
 }
 
 TEST_F(MainWindowTest, TypedPlanIsSavedAndShown) {
