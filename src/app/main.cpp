@@ -2,6 +2,9 @@
 // windows and runs the start-up, or runs the command line without a display. Nothing else in the
 // program creates adapters or logic objects.
 #include <QApplication>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -257,6 +260,11 @@ int main(int argc, char** argv) {
     if (!skins.empty())
         tray.setPictureFolder(skins.front());
     mainWindow.startUp();
+#ifdef __GLIBC__
+    // Reading a large store and replacing its file at start-up leave megabytes freed in the middle of
+    // the heap, which the allocator keeps for the process unless asked to give them back.
+    malloc_trim(0);
+#endif
     // The notification icon; with it the window leaves the task list.
     tray.applyTaskListPolicy(&mainWindow);
     tray.showIcon();

@@ -191,7 +191,16 @@ std::uint32_t Document::nameHash(std::string_view foldedName) {
 std::string_view Document::nameOf(const Section& section, const KeyLine& line) const {
     if (line.name != kInText)
         return section.names[line.name];
-    return std::string_view(m_bytes).substr(line.lineStart + line.toName, line.nameSize);
+    return rawName(line);
+}
+
+std::string_view Document::rawName(const KeyLine& line) const {
+    return trimBlanks(beforeNul(std::string_view(m_bytes).substr(line.lineStart, line.toEquals)));
+}
+
+std::string_view Document::rawValue(const KeyLine& line) const {
+    const std::size_t from = line.equals() + 1;
+    return unquote(trimBlanks(beforeNul(std::string_view(m_bytes).substr(from, line.contentEnd() - from))));
 }
 
 const Document::KeyLine* Document::findKey(const Section& section, std::string_view foldedKey) const {
@@ -224,11 +233,7 @@ bool Document::addKey(Section& section, KeyLine line, std::string foldedName, st
         }
         section.slots = std::move(slots);
     }
-    if (foldedName == rawName && rawName.data() >= m_bytes.data() &&
-        rawName.data() + rawName.size() <= m_bytes.data() + m_bytes.size()) {
-        line.toName = static_cast<std::uint32_t>(static_cast<std::size_t>(rawName.data() - m_bytes.data()) -
-                                                 line.lineStart);
-        line.nameSize = static_cast<std::uint32_t>(rawName.size());
+    if (foldedName == rawName) {
         line.name = kInText;
     } else {
         line.name = static_cast<std::uint32_t>(section.names.size());
@@ -246,7 +251,7 @@ bool Document::addKey(Section& section, KeyLine line, std::string foldedName, st
 std::string_view Document::valueOf(const Section& section, const KeyLine& line) const {
     if (line.decoded != kInText)
         return section.decoded[line.decoded];
-    return std::string_view(m_bytes).substr(line.lineStart + line.toValue, line.valueSize);
+    return rawValue(line);
 }
 
 std::optional<std::string> Document::spelling(std::string_view foldedSection,
@@ -346,7 +351,7 @@ void Document::parse() {
             continue;
         }
         std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || !current || contentEnd - lineStart > kInText)
+        if (eq == std::string_view::npos || !current || contentEnd >= kInText)
             continue;
         current->appendAt = eolEnd;
         current->appendNeedsEol = eolEnd == contentEnd;
@@ -358,15 +363,16 @@ void Document::parse() {
         const auto within = [lineStart](std::size_t at) {
             return static_cast<std::uint32_t>(at - lineStart);
         };
-        KeyLine entry{
-            lineStart, within(lineStart + indent + eq), within(contentEnd), 0, 0, kInText, 0, 0, 0, 0,
-            cp1252};
+        KeyLine entry{static_cast<std::uint32_t>(lineStart),
+                      within(lineStart + indent + eq),
+                      within(contentEnd),
+                      kInText,
+                      kInText,
+                      0,
+                      cp1252};
         const std::size_t cut = cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
         std::string value;
-        if (!cp1252 && cut == raw.size()) {
-            entry.toValue = within(static_cast<std::size_t>(raw.data() - all.data()));
-            entry.valueSize = static_cast<std::uint32_t>(raw.size());
-        } else {
+        if (cp1252 || cut != raw.size()) {
             value = decode(raw, cp1252);
             value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
             entry.decoded = static_cast<std::uint32_t>(current->decoded.size());

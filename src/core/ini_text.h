@@ -71,21 +71,22 @@ private:
 
     // A value that reads as its bytes in the file is not copied: a store of many records holds each
     // once. Only the others (Windows-1252 lines, values cut) keep their reading in `decoded`; only
-    // names whose case-blind form differs from their bytes keep that form in `names`.
-    // Offsets inside a line are 32-bit, which keeps an entry of the index small; a line of 4 GiB or
-    // more is not indexed.
+    // names whose case-blind form differs from their bytes keep that form in `names`. An entry of
+    // the index is 28 bytes.
+    // Offsets are 32-bit, which keeps an entry of the index small; a line that ends 4 GiB or more
+    // into the file is not indexed.
     static constexpr std::uint32_t kInText = static_cast<std::uint32_t>(-1);
     struct KeyLine {
-        std::size_t lineStart;
+        std::uint32_t lineStart;
         std::uint32_t toEquals, toContentEnd;
-        std::uint32_t toValue, valueSize;  // where the value's reading lies in bytes(), or in `decoded`
-        std::uint32_t decoded;             // its index in the section's `decoded`, or kInText
-        std::uint32_t toName, nameSize;    // where the folded name lies in bytes(), or in `names`
-        std::uint32_t name;                // its index in the section's `names`, or kInText
-        std::uint32_t hash;                // of the folded name
-        bool cp1252;                       // the line reads as Windows-1252
-        std::size_t equals() const { return lineStart + toEquals; }
-        std::size_t contentEnd() const { return lineStart + toContentEnd; }
+        // The value's reading is the line's own text after "=" (blanks dropped, quotes removed),
+        // found again when read, or the index of its reading in the section's `decoded`; the folded
+        // name likewise the text before "=", or its index in the section's `names`.
+        std::uint32_t decoded, name;
+        std::uint32_t hash;  // of the folded name
+        bool cp1252;         // the line reads as Windows-1252
+        std::size_t equals() const { return std::size_t{lineStart} + toEquals; }
+        std::size_t contentEnd() const { return std::size_t{lineStart} + toContentEnd; }
     };
     // A section's keys, first occurrence of each, in file order, with an open-addressing table of
     // their positions: a few dozen bytes a key, in a handful of allocations that a file of tens of
@@ -103,6 +104,9 @@ private:
     const KeyLine* findKey(const Section& section, std::string_view foldedKey) const;
     // Indexes `line` under `foldedName` unless the section has that key already; false then.
     bool addKey(Section& section, KeyLine line, std::string foldedName, std::string_view rawName);
+    // The text of a key line before "=" and after it, as read.
+    std::string_view rawName(const KeyLine& line) const;
+    std::string_view rawValue(const KeyLine& line) const;
 
     void parse();
     std::string_view valueOf(const Section& section, const KeyLine& line) const;

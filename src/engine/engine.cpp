@@ -265,6 +265,12 @@ std::string Engine::minutePrice() const {
     return m_state.minutePrice;
 }
 
+void Engine::setMonthVolume(const Volume& volume) {
+    // While a connection is counted, the next tick adds it to the stored month volume again.
+    m_state.monthVolume = volume;
+    notify();
+}
+
 void Engine::setAmountDue(const std::string& amount) {
     m_state.amountDue = amount;
     notify();

@@ -78,6 +78,7 @@ public:
     std::string firstMinutePrice() const override;
     std::string minutePrice() const override;
     void setAmountDue(const std::string& amount) override;
+    void setMonthVolume(const Volume& volume) override;
 
 private:
     // "option.ini", through the door the record store holds.

@@ -1,8 +1,10 @@
 #pragma once
 // What the record editor reads and changes on the main window: the plan in use (which the editor
-// never changes), its allowance, counters and prices, and the amount due.
+// never changes), its allowance, counters and prices, the amount due and the month's volume.
 
 #include <string>
+
+#include "core/volume.h"
 
 namespace vq {
 
@@ -18,6 +20,8 @@ public:
     virtual std::string firstMinutePrice() const = 0;          // `Text3`
     virtual std::string minutePrice() const = 0;               // `Text6`
     virtual void setAmountDue(const std::string& amount) = 0;  // `Text7`
+    // The plan in use's month volume as stored; a main window that shows no volume ignores it.
+    virtual void setMonthVolume(const Volume& volume) { (void)volume; }
 };
 
 }  // namespace vq

@@ -1,7 +1,11 @@
 #include "records/option_file.h"
 
+#include <iterator>
+
+#include "core/blanks.h"
 #include "core/dates.h"
 #include "core/ini_store.h"
+#include "core/ini_text.h"
 #include "core/volume.h"
 
 namespace vq::option {
@@ -33,10 +37,16 @@ std::string recordVolumesSection(std::string_view plan) {
 std::optional<std::string> recordVolumeKey(std::string_view date, std::string_view startTime) {
     const std::optional<Date> d = parseDateText(date);
     const std::optional<TimeOfDay> t = parseTimeText(startTime);
-    if (!d || !t)
+    if (!d || !t || d->year < 0 || d->year > 9999)
         return std::nullopt;
-    return zeroPadded(d->year, 4) + zeroPadded(d->month, 2) + zeroPadded(d->day, 2) + zeroPadded(t->hour, 2) +
-           zeroPadded(t->minute, 2) + zeroPadded(t->second, 2);
+    // Filled digit by digit: a store's load makes one for every record.
+    std::string key(14, '0');
+    const int parts[] = {d->year / 100, d->year % 100, d->month, d->day, t->hour, t->minute, t->second};
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        key[2 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+        key[2 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    }
+    return key;
 }
 
 std::string joinPlanRecord(const std::vector<std::string>& fields) {
@@ -145,8 +155,30 @@ IniValue OptionFile::dataAllowanceValue(std::string_view plan, std::string_view 
     return {option::volumeSection(plan), option::kDataAllowanceKey, std::string(go)};
 }
 
-std::vector<std::pair<std::string, std::string>> OptionFile::recordVolumes(std::string_view plan) const {
-    return lireiniSection(option::recordVolumesSection(plan), m_path);
+struct RecordVolumes::State {
+    IniSnapshot file;
+    // The last plan asked about and its section's folded name: a store's records are mostly of a few
+    // plans, asked about in a row.
+    std::string plan, section;
+};
+
+std::optional<Volume> RecordVolumes::find(std::string_view plan, std::string_view key) const {
+    if (!m_state)
+        return std::nullopt;
+    State& s = *m_state;
+    if (s.section.empty() || plan != s.plan) {
+        s.plan = plan;
+        s.section = ini::foldName(trimBlanks(option::recordVolumesSection(trimBlanks(plan))));
+    }
+    // The key is recordVolumeKey's: digits, folded as they are.
+    return parseVolume(s.file.valueOfFolded(s.section, key));
+}
+
+RecordVolumes OptionFile::recordVolumes() const {
+    RecordVolumes volumes;
+    volumes.m_state =
+        std::make_shared<RecordVolumes::State>(RecordVolumes::State{iniSnapshot(m_path), {}, {}});
+    return volumes;
 }
 
 IniValue OptionFile::recordVolumeValue(std::string_view plan, std::string key, const Volume& volume) {

@@ -3,6 +3,7 @@
 // the plan record, and OptionFile, the one door through which the program reads and writes it.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,19 @@ IniValue planTotalValue(std::string_view plan, PlanTotal total, std::string valu
 // The totals "forfaitdep" form of "the allowance left starts used up".
 std::string usedUpText(bool usedUp);
 
+// The records' volumes as the file held them when read: many lookups from one reading of the file.
+class RecordVolumes {
+public:
+    // The volume stored for the record of `plan` under `key` as recordVolumeKey makes it; nothing when
+    // none is.
+    std::optional<Volume> find(std::string_view plan, std::string_view key) const;
+
+private:
+    friend class OptionFile;
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
 // The door to "option.ini": built once by the program and passed to whoever reads or writes the
 // file. It caches nothing: each call reads or writes through the INI store. The record store owns
 // the records; it reads and writes them through this door too.
@@ -141,9 +155,8 @@ public:
     std::string dataAllowance(std::string_view plan) const;
     static IniValue dataAllowanceValue(std::string_view plan, std::string_view go);
 
-    // The record store's: the volumes of `plan`'s records by recordVolumeKey (folded), as stored, and
-    // the entries that write one and remove one.
-    std::vector<std::pair<std::string, std::string>> recordVolumes(std::string_view plan) const;
+    // The record store's: the records' volumes as stored, and the entries that write one and remove one.
+    RecordVolumes recordVolumes() const;
     static IniValue recordVolumeValue(std::string_view plan, std::string key, const Volume& volume);
     static IniValue recordVolumeRemoval(std::string_view plan, std::string key);
 

@@ -142,6 +142,12 @@ bool RecordEditor::modify(RecordsRows& rows) {
 
     // Take the former record back out of its plan.
     takeBack(rows, rows.formerPlan, rows.formerDuration);
+    // Its volume goes with it to its new plan.
+    if (const std::optional<Volume> volume = m_store.volumeAt(rows.selected);
+        volume && !samePlan(rows.formerPlan, rows.editPlan)) {
+        moveVolume(rows.formerPlan, *volume, false);
+        moveVolume(rows.editPlan, *volume, true);
+    }
 
     // Count the new one in its plan.
     const std::string plan = rows.editPlan;
@@ -164,8 +170,11 @@ bool RecordEditor::remove(RecordsRows& rows) {
     const int position = rows.selected;
     // The figures taken back are the stored record's own, not whatever the open edit row holds.
     auto fields = splitRecordLine(m_store.lines()[static_cast<std::size_t>(position)]);
-    if (fields.size() >= 4)
+    if (fields.size() >= 4) {
         takeBack(rows, fields[3], fields[0]);
+        if (const std::optional<Volume> volume = m_store.volumeAt(position))
+            moveVolume(fields[3], *volume, false);
+    }
     m_store.removeAt(position, m_pending);
     m_pending.clear();
     refreshMainWindow();
@@ -318,6 +327,28 @@ void RecordEditor::setTotal(const std::string& plan, PlanTotal which, const std:
 
 double RecordEditor::amountDue(const std::string& plan) const {
     return numberOrZero(total(plan, PlanTotal::AmountDue));
+}
+
+void RecordEditor::moveVolume(const std::string& plan, const Volume& volume, bool in) {
+    if (!OptionFile::totalsStorable(plan))
+        return;
+    const IniValue wanted = OptionFile::planVolumeValue(plan, {});
+    Volume month = m_store.optionFile().planVolume(plan);
+    for (const IniValues* values : {&m_store.unwritten(), static_cast<const IniValues*>(&m_pending)}) {
+        for (const IniValue& v : *values) {
+            if (v.section == wanted.section && v.key == wanted.key)
+                month = parseVolume(v.value).value_or(Volume{});
+        }
+    }
+    if (in) {
+        month += volume;
+    } else {
+        month.received -= std::min(month.received, volume.received);
+        month.sent -= std::min(month.sent, volume.sent);
+    }
+    m_pending.push_back(OptionFile::planVolumeValue(plan, month));
+    if (samePlan(plan, m_main.planName()))
+        m_main.setMonthVolume(month);
 }
 
 void RecordEditor::setAmountDue(const std::string& plan, double amount) {

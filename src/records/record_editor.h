@@ -93,6 +93,8 @@ private:
     std::string total(const std::string& plan, PlanTotal which) const;
     void setTotal(const std::string& plan, PlanTotal which, const std::string& value);
     double amountDue(const std::string& plan) const;
+    // Takes a record's volume out of (or puts it into) its plan's month volume, as its time.
+    void moveVolume(const std::string& plan, const Volume& volume, bool in);
     // Writes a plan's new amount due, and shows it on the main window when it is the plan in use.
     void setAmountDue(const std::string& plan, double amount);
     double countIn(RecordsRows& rows, const std::string& plan, const std::string& d, bool allowanceMoves);

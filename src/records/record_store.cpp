@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,17 +69,25 @@ std::string storableLine(const std::string& line) {
 // its start; nothing for a line that is not a record with a readable start, or whose plan cannot
 // name a section.
 struct VolumePlace {
-    std::string plan, key;
+    std::string_view plan;  // in the line
+    std::string key;
 };
+// Cuts the line as splitRecordLine does, without copying its pieces: a store's load finds the place
+// of every record.
 std::optional<VolumePlace> volumePlace(std::string_view line) {
-    std::vector<std::string> fields = splitRecordLine(line);
-    if (fields.size() < 4)
-        return std::nullopt;
-    std::string plan(trimBlanks(fields[3]));
+    std::string_view fields[4];
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t at = line.find(kFieldSeparator, from);
+        if (at == std::string_view::npos && i < 3)
+            return std::nullopt;
+        fields[i] = line.substr(from, at == std::string_view::npos ? at : at - from);
+        from = at + kFieldSeparator.size();
+    }
     std::optional<std::string> key = option::recordVolumeKey(trimBlanks(fields[2]), trimBlanks(fields[1]));
-    if (!key || !OptionFile::totalsStorable(plan))
+    if (!key)
         return std::nullopt;
-    return VolumePlace{std::move(plan), std::move(*key)};
+    return VolumePlace{trimBlanks(fields[3]), std::move(*key)};
 }
 
 }  // namespace
@@ -132,7 +139,7 @@ std::optional<Volume> RecordStore::volumeAt(int position) const {
 
 void RecordStore::addVolumeValue(IniValues& values, const std::string& line, std::optional<Volume> volume) {
     std::optional<VolumePlace> place = volumePlace(line);
-    if (!place)
+    if (!place || !OptionFile::totalsStorable(place->plan))
         return;
     values.push_back(volume ? OptionFile::recordVolumeValue(place->plan, std::move(place->key), *volume)
                             : OptionFile::recordVolumeRemoval(place->plan, std::move(place->key)));
@@ -168,20 +175,13 @@ void RecordStore::load() {
 }
 
 void RecordStore::loadVolumes() {
-    // Each plan's volumes are read once, whatever number of records it has.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> byPlan;
-    m_volumes.assign(m_lines.size(), std::nullopt);
+    // One reading of the file for all records, and nothing kept of it beside each record's volume. A
+    // plan that cannot name a section has no volumes to find.
+    const RecordVolumes stored = m_file.recordVolumes();
+    m_volumes.assign(m_lines.size(), StoredVolume());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        std::optional<VolumePlace> place = volumePlace(m_lines[i]);
-        if (!place)
-            continue;
-        auto [plan, fresh] = byPlan.try_emplace(ini::foldName(place->plan));
-        if (fresh) {
-            for (auto& [key, value] : m_file.recordVolumes(place->plan))
-                plan->second.emplace(std::move(key), std::move(value));
-        }
-        if (auto v = plan->second.find(place->key); v != plan->second.end())
-            m_volumes[i] = parseVolume(v->second);
+        if (std::optional<VolumePlace> place = volumePlace(m_lines[i]))
+            m_volumes[i] = stored.find(place->plan, place->key);
     }
 }
 
@@ -286,7 +286,7 @@ bool RecordStore::retirer(std::string_view plan, const IniValues& given, std::op
     const std::vector<std::string> lines = m_lines;
     const std::map<std::size_t, std::string> whole = m_whole;
     const std::vector<int> keys = m_keys;
-    const std::vector<std::optional<Volume>> volumes = m_volumes;
+    const std::vector<StoredVolume> volumes = m_volumes;
     const int counter = m_counter;
     const bool dirty = m_dirty;
     const IniValues unwritten = m_unwritten;

@@ -100,10 +100,25 @@ private:
     std::vector<std::string> m_lines;
     // The whole text of the rare lines that reading cut, by list position.
     std::map<std::size_t, std::string> m_whole;
-    std::vector<int> m_keys;                       // the key holding each line
-    std::vector<std::optional<Volume>> m_volumes;  // each line's volume
-    int m_counter = 0;                             // the highest key the list may hold (-1: none)
-    bool m_dirty = false;                          // a write failed: the file lags behind the list
+    std::vector<int> m_keys;  // the key holding each line
+    // A record's volume in 16 bytes: an unknown one holds a count of bytes received that no interface
+    // reaches.
+    class StoredVolume {
+    public:
+        StoredVolume() = default;
+        StoredVolume(std::optional<Volume> volume) : m_volume(volume ? *volume : Volume{kUnknown, 0}) {}
+        operator std::optional<Volume>() const {
+            return m_volume.received == kUnknown ? std::nullopt : std::optional<Volume>(m_volume);
+        }
+        explicit operator bool() const { return m_volume.received != kUnknown; }
+
+    private:
+        static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+        Volume m_volume{kUnknown, 0};
+    };
+    std::vector<StoredVolume> m_volumes;  // each line's volume
+    int m_counter = 0;                    // the highest key the list may hold (-1: none)
+    bool m_dirty = false;                 // a write failed: the file lags behind the list
     IniValues m_unwritten;
 };
 

@@ -80,6 +80,10 @@ const std::string kOptionUnwritable =
 
 class DiskFaultTest : public EngineTest {
 protected:
+    DiskFaultTest() : EngineTest(true) {
+        source.interfaces = {"ppp0"};
+        counters.counters["ppp0"] = {0, 0};
+    }
     void TearDown() override { setIniWriteFailureForTesting(false); }
 
     void counted(int seconds) {
@@ -148,7 +152,9 @@ TEST_F(DiskFaultTest, AFullStoreKeepsConnectionsWaitingInTheCheckpointUntilThere
         store += std::to_string(k) + "=r" + std::to_string(k) + "\n";
     writeFile(option, readFile(option) + store);
     start();
-    counted(10);
+    connectAt(20, 0, 0);
+    counters.counters["ppp0"] = {1000, 100};
+    run(10);
     hangUp();
     source.connected = true;
     run(3);
@@ -173,6 +179,10 @@ TEST_F(DiskFaultTest, AFullStoreKeepsConnectionsWaitingInTheCheckpointUntilThere
     EXPECT_EQ(stored[32766], "00:00:02" + kSep + "20:00:12" + kSep + "08/12/2026" + kSep + "Soir");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:12");
     EXPECT_EQ(opt("Dernc Soir", "avf"), "18:59:48");
+    // Their volumes waited with them.
+    EXPECT_EQ(again->records.volumeAt(32765), (Volume{1000, 100}));
+    EXPECT_EQ(again->records.volumeAt(32766), (Volume{0, 0}));
+    EXPECT_EQ(opt("Volume Soir", "mois"), "1000/100");
     EXPECT_EQ(lireini("attente", "nombre", tempo), "0");
     EXPECT_EQ(tmp("ouinon"), "1");
 }

@@ -52,8 +52,9 @@ protected:
         return editor.add(rows);
     }
     // A stored record, already counted in its plan's totals.
-    void storeRecord(const std::string& duration, const std::string& plan) {
-        ASSERT_TRUE(records.append(makeRecordLine(duration, "10:00:00", "01/12/2026", plan)));
+    void storeRecord(const std::string& duration, const std::string& plan,
+                     std::optional<Volume> volume = std::nullopt) {
+        ASSERT_TRUE(records.append(makeRecordLine(duration, "10:00:00", "01/12/2026", plan), {}, volume));
     }
     void openEditRowOn(int position) {
         editor.select(rows, position);
@@ -295,12 +296,17 @@ TEST_F(RecordEditorTest, ModifiesWithinOnePlan) {
 TEST_F(RecordEditorTest, ModifiesAcrossPlans) {
     setTotals("Maison", "05:00:00", "15:00:00", "0");
     setTotals("Soir", "02:00:00", "08:00:00", "0");
+    ecrireini("Volume Maison", "mois", "1000/100", option);
     storeRecord("00:20:00", "Soir");
-    storeRecord("01:00:00", "Maison");
+    storeRecord("01:00:00", "Maison", Volume{300, 30});
 
     openEditRowOn(1);
     rows.editPlan = "Soir";
     ASSERT_TRUE(editor.modify(rows));
+    // The record keeps its volume, which moves to its new plan's month.
+    EXPECT_EQ(records.volumeAt(1), (Volume{300, 30}));
+    EXPECT_EQ(lireini("Volume Maison", "mois", option), "700/70");
+    EXPECT_EQ(lireini("Volume Soir", "mois", option), "300/30");
     EXPECT_EQ(get("Maison", "temps"), "04:00:00");
     EXPECT_EQ(get("Maison", "avf"), "16:00:00");
     EXPECT_EQ(get("Soir", "temps"), "03:00:00");
@@ -382,7 +388,8 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
 TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     setTotals("Maison", "05:00:00", "15:00:00", "0");
     setTotals("Soir", "12:00:00", "00:00:00", "3");
-    storeRecord("01:00:00", "Maison");
+    ecrireini("Volume Maison", "mois", "500/50", option);
+    storeRecord("01:00:00", "Maison", Volume{100, 10});
     storeRecord("00:30:00", "Maison");
     storeRecord("00:40:00", "Maison");
 
@@ -397,6 +404,8 @@ TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     EXPECT_EQ(get("Maison", "avf"), "16:00:00");
     EXPECT_EQ(engine.monthTotal(), "04:00:00");
     EXPECT_EQ(engine.allowanceLeft(), "16:00:00");
+    EXPECT_EQ(lireini("Volume Maison", "mois", option), "400/40");
+    EXPECT_EQ(state.monthVolume, (Volume{400, 40}));
     EXPECT_EQ(records.count(), 2);
     EXPECT_EQ(fileKey(0), records.lines()[0]);
     // Nothing is selected afterwards, so a second click removes nothing.
