@@ -1,7 +1,8 @@
 // The counter's steady work: one counting tick with an "option.ini" of 10,000 connection records (with
-// the allowance alerts looking at each change, as in the program), and one crash-state write.
-// Counters report the file replacements each iteration costs. The volume meter's tick, on the
-// machine's loopback counters, is measured apart: it is what a counting tick adds for the volume.
+// the allowance alerts looking at each change, as in the program, and the volume sampled from byte
+// counters held in memory), and one crash-state write. Counters report the file replacements each
+// iteration costs. Reading the kernel's counters of one interface (the machine's loopback) is
+// measured apart: it is all a counting tick adds besides.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,11 +36,26 @@ public:
     }
 };
 
+// Connected on two interfaces, as a connection with an IPv4 and an IPv6 device may be.
 class AlwaysConnected final : public ConnectionSource {
 public:
     bool isConnected() override { return true; }
     std::string activeConnectionName() override { return {}; }
     std::vector<std::string> profileNames() override { return {}; }
+    std::vector<std::string> primaryInterfaces() override { return {"wwan0", "wwan1"}; }
+};
+
+// Counters that move on at each reading, read from memory.
+class MovingCounters final : public ByteCounters {
+public:
+    std::optional<Counters> read(const std::string&) override {
+        m_now.received += 150'000;
+        m_now.sent += 20'000;
+        return m_now;
+    }
+
+private:
+    Counters m_now;
 };
 
 class NoBoxes final : public Dialogs {
@@ -59,6 +75,7 @@ struct Counting {
     std::string folder;
     StepClock clock;
     AlwaysConnected source;
+    MovingCounters counters;
     NoBoxes boxes;
     NoNotifications notifications;
     MainState state;
@@ -80,7 +97,9 @@ struct Counting {
         out.close();
         records = new RecordStore(folder + "/option.ini");
         records->load();
-        engine = new Engine(state, Engine::Deps{clock, source, boxes, *records, nullptr, nullptr}, folder);
+        engine = new Engine(
+            state, Engine::Deps{clock, source, boxes, *records, nullptr, nullptr, Log::none(), &counters},
+            folder);
         alerts = new AllowanceAlerts(state, clock, notifications, records->optionFile());
         engine->stateChanged.add([this] { alerts->check(); });
         engine->startUp();
@@ -106,6 +125,8 @@ void BM_CountingTick(benchmark::State& st) {
     }
     if (c.state.etatconnexion != ConnectionState::Open || c.state.comptage != CountingState::Counted)
         st.SkipWithError("the tick did not count");
+    if (c.state.connectionVolume.received == 0)
+        st.SkipWithError("the tick did not sample the volume");
     st.counters["replacements/iter"] = benchmark::Counter(
         static_cast<double>(iniReplacementCount() - before) / static_cast<double>(st.iterations()));
 }

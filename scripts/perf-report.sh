@@ -28,6 +28,8 @@ done
 
 echo "== The program counting for ${span}s"
 /usr/bin/python3 "$here/scripts/perf/measure_resources.py" "$dir/Varlotte" "$span" | tee "$results/resources.txt"
+echo "== The program counting with a full store (32767 records with their volumes)"
+/usr/bin/python3 "$here/scripts/perf/measure_resources.py" "$dir/Varlotte" 20 32767 volumes | tee "$results/full.txt"
 echo "== First window"
 /usr/bin/python3 "$here/scripts/perf/first_paint.py" "$dir/Varlotte" 9 | tee "$results/paint.txt"
 echo "== Minimal Qt program"
@@ -82,7 +84,7 @@ def shown(v):
         return f"{v:.2f} µs"
     return f"{v / 1000:.2f} ms"
 
-res, paint, minimal = text("resources.txt"), text("paint.txt"), text("minimal.txt")
+res, paint, minimal, full = text("resources.txt"), text("paint.txt"), text("minimal.txt"), text("full.txt")
 rss = number(r"VmRSS ([\d.]+) MiB at the end", res)
 rss_peak = number(r"([\d.]+) MiB at most", res)
 cpu = number(r"= ([\d.]+) % of one core", res)
@@ -110,9 +112,11 @@ r = counter("BM_WriteNewValue/1", "replacements_per_write")
 row("ecrireini of a new value", "one atomic replacement",
     f"{shown(us('BM_WriteNewValue/1'))}, {r:g} replacement(s)" if r is not None else "not measured",
     r is not None and abs(r - 1) < 1e-9)
+# The tick samples the volume from counters held in memory; reading the kernel's is measured apart.
 t10, t10k = us("BM_CountingTick/10"), us("BM_CountingTick/10000")
-row("counting tick, 10 and 10,000 records", "< 10 µs, independent of the record count",
-    f"{shown(t10)} and {shown(t10k)}",
+row("counting tick with its volume sample, 10 and 10,000 records",
+    "< 10 µs besides the counter reads, independent of the record count",
+    f"{shown(t10)} and {shown(t10k)} (the counters of one interface read: {shown(us('BM_VolumeSample'))})",
     None if t10 is None or t10k is None else (t10k < 10 and t10k < 2 * t10 + 1))
 r = counter("BM_CrashStateWrite", "replacements/iter")
 row("crash-state write", "one replacement",
@@ -139,6 +143,10 @@ r = ratio(rss, min_rss)
 row("resident memory while counting", f"≤ 1.2 × the minimal Qt tray program's ({min_rss} MiB here)",
     f"{rss} MiB (at most {rss_peak} MiB) = {r:.2f} ×" if r is not None else "not measured",
     None if r is None else r <= 1.2)
+full_rss = number(r"VmRSS ([\d.]+) MiB at the end", full)
+row("resident memory while counting with 32,767 records, each with its volume", "≤ 10 MiB above none",
+    f"{full_rss} MiB against {rss} MiB = +{full_rss - rss:.1f} MiB" if full_rss and rss else "not measured",
+    None if full_rss is None or rss is None else full_rss - rss <= 10)
 r = ratio(first, min_first)
 row("first window after the start", f"≤ 1.3 × the minimal program's ({min_first:.0f} ms here)"
     if min_first is not None else "≤ 1.3 × the minimal program's",
@@ -174,6 +182,8 @@ lines += ["", "## The running program", "",
           "`scripts/perf/first_paint.py` (the time from starting the program to the mapping of its first",
           "window on an empty virtual display, median of 9 starts):", "", "```"]
 lines += [l for l in (res + paint).splitlines() if l.strip()]
+lines += ["```", "", "The same with 32,767 records, each with its volume, in \"option.ini\" (20 s):", "", "```"]
+lines += [l for l in full.splitlines() if l.strip() and not l.startswith("resident ")]
 lines += ["```", "", "The minimal Qt program:", "", "```"] + [l for l in minimal.splitlines() if l.strip()] + ["```", ""]
 # The hand-written section of measured changes (before and after figures) is kept as it is.
 kept = "\n## Measured changes\n"

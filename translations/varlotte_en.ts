@@ -324,11 +324,32 @@
             <translation>End-of-month forecast: %1, overrun %2, %3</translation>
         </message>
         <message>
+            <source>Volume utilisé : %1 (reçu %2, envoyé %3)</source>
+            <translation>Data used: %1 (received %2, sent %3)</translation>
+        </message>
+        <message>
+            <source>Volume restant : %1 sur %2</source>
+            <translation>Data left: %1 of %2</translation>
+        </message>
+        <message>
+            <source>Prévision du volume fin de mois : %1, dépassement %2</source>
+            <translation>End-of-month data forecast: %1, overrun %2</translation>
+        </message>
+        <message>
+            <source>Volume restant : sans forfait de données</source>
+            <translation>Data left: no data allowance</translation>
+        </message>
+        <message>
+            <source>Prévision du volume fin de mois : %1</source>
+            <translation>End-of-month data forecast: %1</translation>
+        </message>
+        <message>
             <source>Utilisation :
   varlotte                  lance le compteur
   varlotte --status [--json] [--plan NOM]
                             le mois du forfait en cours (ou de NOM) : temps utilisé, temps
-                            restant, montant hors forfait, prévision à la fin du mois
+                            restant, montant hors forfait, volume reçu et envoyé, volume
+                            restant, prévision à la fin du mois
   varlotte --export-csv FICHIER [--plan NOM] [--month AAAA-MM]
                             les connexions (de NOM, du mois AAAA-MM) en CSV dans FICHIER
   varlotte --help           ce texte
@@ -340,7 +361,8 @@ refuse d'écrire sur « option.ini » ou « tempo.ini ».
   varlotte                  starts the counter
   varlotte --status [--json] [--plan NAME]
                             the month of the plan in use (or of NAME): time used, time
-                            left, amount beyond the plan, forecast for the end of the month
+                            left, amount beyond the plan, data received and sent, data
+                            left, forecast for the end of the month
   varlotte --export-csv FILE [--plan NAME] [--month YYYY-MM]
                             the connections (of NAME, of the month YYYY-MM) as CSV in FILE
   varlotte --help           this text

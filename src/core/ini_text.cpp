@@ -178,19 +178,20 @@ std::optional<std::string_view> Document::find(std::string_view foldedSection,
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return std::nullopt;
-    const KeyLine* k = findKey(s->second, foldedKey);
+    const Index& index = keysOf(s->second);
+    const KeyLine* k = findKey(index, foldedKey);
     if (!k)
         return std::nullopt;
-    return valueOf(s->second, *k);
+    return valueOf(index, *k);
 }
 
 std::uint32_t Document::nameHash(std::string_view foldedName) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>()(foldedName));
 }
 
-std::string_view Document::nameOf(const Section& section, const KeyLine& line) const {
+std::string_view Document::nameOf(const Index& index, const KeyLine& line) const {
     if (line.name != kInText)
-        return section.names[line.name];
+        return index.names[line.name];
     return rawName(line);
 }
 
@@ -203,7 +204,7 @@ std::string_view Document::rawValue(const KeyLine& line) const {
     return unquote(trimBlanks(beforeNul(std::string_view(m_bytes).substr(from, line.contentEnd() - from))));
 }
 
-const Document::KeyLine* Document::findKey(const Section& section, std::string_view foldedKey) const {
+const Document::KeyLine* Document::findKey(const Index& section, std::string_view foldedKey) const {
     if (section.slots.empty())
         return nullptr;
     const std::uint32_t hash = nameHash(foldedKey);
@@ -216,7 +217,7 @@ const Document::KeyLine* Document::findKey(const Section& section, std::string_v
     return nullptr;
 }
 
-bool Document::addKey(Section& section, KeyLine line, std::string foldedName, std::string_view rawName) {
+bool Document::addKey(Index& section, KeyLine line, std::string foldedName, std::string_view rawName) const {
     line.hash = nameHash(foldedName);
     if (findKey(section, foldedName))
         return false;
@@ -248,9 +249,9 @@ bool Document::addKey(Section& section, KeyLine line, std::string foldedName, st
     return true;
 }
 
-std::string_view Document::valueOf(const Section& section, const KeyLine& line) const {
+std::string_view Document::valueOf(const Index& index, const KeyLine& line) const {
     if (line.decoded != kInText)
-        return section.decoded[line.decoded];
+        return index.decoded[line.decoded];
     return rawValue(line);
 }
 
@@ -259,7 +260,7 @@ std::optional<std::string> Document::spelling(std::string_view foldedSection,
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return std::nullopt;
-    const KeyLine* k = findKey(s->second, foldedKey);
+    const KeyLine* k = findKey(keysOf(s->second), foldedKey);
     if (!k)
         return std::nullopt;
     const KeyLine& line = *k;
@@ -274,17 +275,33 @@ std::vector<std::pair<std::string, std::string>> Document::entries(const std::st
     auto s = m_sections.find(foldedSection);
     if (s == m_sections.end())
         return out;
-    out.reserve(s->second.keys.size());
-    for (const KeyLine& line : s->second.keys) {
-        const std::string_view key = nameOf(s->second, line);
-        if (!whole) {
-            out.emplace_back(key, valueOf(s->second, line));
+    forEachKeyLine(s->second, [&](const Line& line, std::size_t eq, std::string_view rawKey) {
+        std::string key = decodedName(rawKey, line.cp1252);
+        if (key.empty())
+            return;
+        std::string value = decode(unquote(trimBlanks(beforeNul(line.text.substr(eq + 1)))), line.cp1252);
+        if (!whole)
+            value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
+        out.emplace_back(std::move(key), std::move(value));
+    });
+    // Only the first occurrence of a key is read: the later ones go, the file's order stays.
+    std::vector<std::uint32_t> byKey(out.size());
+    for (std::uint32_t i = 0; i < byKey.size(); ++i)
+        byKey[i] = i;
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [&out](std::uint32_t a, std::uint32_t b) { return out[a].first < out[b].first; });
+    std::vector<bool> later(out.size(), false);
+    for (std::size_t i = 1; i < byKey.size(); ++i)
+        later[byKey[i]] = out[byKey[i]].first == out[byKey[i - 1]].first;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (later[i])
             continue;
-        }
-        const std::string_view raw =
-            std::string_view(m_bytes).substr(line.equals() + 1, line.contentEnd() - line.equals() - 1);
-        out.emplace_back(key, decode(unquote(trimBlanks(beforeNul(raw))), line.cp1252));
+        if (kept != i)
+            out[kept] = std::move(out[i]);
+        ++kept;
     }
+    out.resize(kept);
     return out;
 }
 
@@ -295,14 +312,52 @@ std::vector<std::string> Document::keyNames(const std::string& foldedSection) co
         return out;
     // The keys are indexed in the file's order.
     const std::string_view all = m_bytes;
-    for (const KeyLine& line : s->second.keys)
+    for (const KeyLine& line : keysOf(s->second).keys)
         out.push_back(decode(
             trimBlanks(beforeNul(all.substr(line.lineStart, line.equals() - line.lineStart))), line.cp1252));
     return out;
 }
 
-// A line ends at CR, LF or a run of them; blank lines hold nothing. Only the first occurrence of a
-// section, and of a key inside it, is indexed: later ones are kept in the file but never read.
+// A line ends at CR, LF or a run of them; blank lines hold nothing.
+template <typename F>
+void Document::forEachLine(std::size_t from, std::size_t to, F&& f) const {
+    const std::string_view all = m_bytes;
+    const std::size_t n = all.size();
+    std::size_t pos = from;
+    while (pos < to) {
+        if (isEol(all[pos])) {
+            ++pos;
+            continue;
+        }
+        Line line{pos, lineEnd(all, pos), 0, 0, {}, false};
+        line.eolEnd = line.contentEnd;
+        if (line.eolEnd < n)
+            line.eolEnd +=
+                (all[line.eolEnd] == '\r' && line.eolEnd + 1 < n && all[line.eolEnd + 1] == '\n') ? 2 : 1;
+        pos = line.eolEnd;
+        const std::string_view text = all.substr(line.start, line.contentEnd - line.start);
+        // In a file that is not UTF-8 as a whole, a line that is keeps reading as UTF-8: a stray byte
+        // elsewhere (a truncated character, garbage) must not turn "n°" into another key.
+        line.cp1252 = m_cp1252 && !utf8::isValid(text);
+        line.indent = std::min(text.find_first_not_of(kBlanks), text.size());
+        line.text = trimBlanks(text);
+        if (!line.text.empty() && line.text.front() != ';')
+            f(line);
+    }
+}
+
+// A section's lines hold no header: the line that starts with "[" ends them.
+template <typename F>
+void Document::forEachKeyLine(const Section& section, F&& f) const {
+    forEachLine(section.bodyStart, section.bodyEnd, [&f](const Line& line) {
+        const std::size_t eq = line.text.find('=');
+        if (eq != std::string_view::npos && line.contentEnd < kInText)
+            f(line, eq, trimBlanks(beforeNul(line.text.substr(0, eq))));
+    });
+}
+
+// Only the first occurrence of a section, and of a key inside it, is read: later ones are kept in the
+// file but never read.
 void Document::parse() {
     const std::string_view all = m_bytes;
     const std::size_t n = all.size();
@@ -313,81 +368,71 @@ void Document::parse() {
         else
             m_eol = firstEol + 1 < n && all[firstEol + 1] == '\n' ? "\r\n" : "\r";
     }
-    std::size_t pos = all.substr(0, 3) == kUtf8Bom ? 3 : 0;
     Section* current = nullptr;
-    while (pos < n) {
-        if (isEol(all[pos])) {
-            ++pos;
-            continue;
-        }
-        const std::size_t lineStart = pos;
-        const std::size_t contentEnd = lineEnd(all, pos);
-        std::size_t eolEnd = contentEnd;
-        if (eolEnd < n)
-            eolEnd += (all[eolEnd] == '\r' && eolEnd + 1 < n && all[eolEnd + 1] == '\n') ? 2 : 1;
-        pos = eolEnd;
-
-        std::string_view line = all.substr(lineStart, contentEnd - lineStart);
-        // In a file that is not UTF-8 as a whole, a line that is keeps reading as UTF-8: a stray byte
-        // elsewhere (a truncated character, garbage) must not turn "n°" into another key.
-        const bool cp1252 = m_cp1252 && !utf8::isValid(line);
-        const std::size_t indent = std::min(line.find_first_not_of(kBlanks), line.size());
-        line = trimBlanks(line);
-        if (line.empty() || line.front() == ';')
-            continue;
-        if (line.front() == '[') {
-            std::size_t close = line.rfind(']');
-            if (close == std::string_view::npos) {
-                current = nullptr;  // not a header; what follows belongs to no readable section
-                continue;
-            }
-            std::string name = decodedName(trimBlanks(beforeNul(line.substr(1, close - 1))), cp1252);
+    forEachLine(all.substr(0, 3) == kUtf8Bom ? 3 : 0, n, [&](const Line& line) {
+        if (line.text.front() == '[') {
+            current = nullptr;
+            const std::size_t close = line.text.rfind(']');
+            if (close == std::string_view::npos)
+                return;  // not a header; what follows belongs to no readable section
+            std::string name =
+                decodedName(trimBlanks(beforeNul(line.text.substr(1, close - 1))), line.cp1252);
             auto [it, inserted] = m_sections.try_emplace(std::move(name));
-            current = inserted ? &it->second : nullptr;
-            if (current) {
-                current->appendAt = eolEnd;
-                current->appendNeedsEol = eolEnd == contentEnd;
-            }
-            continue;
+            if (!inserted)
+                return;
+            current = &it->second;
+            current->bodyStart = current->bodyEnd = current->appendAt = line.eolEnd;
+            current->appendNeedsEol = line.eolEnd == line.contentEnd;
+            return;
         }
-        std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || !current || contentEnd >= kInText)
-            continue;
-        current->appendAt = eolEnd;
-        current->appendNeedsEol = eolEnd == contentEnd;
-        const std::string_view rawKey = trimBlanks(beforeNul(line.substr(0, eq)));
-        std::string key = decodedName(rawKey, cp1252);
+        if (!current)
+            return;
+        current->bodyEnd = line.eolEnd;
+        if (line.text.find('=') == std::string_view::npos || line.contentEnd >= kInText)
+            return;
+        current->appendAt = line.eolEnd;
+        current->appendNeedsEol = line.eolEnd == line.contentEnd;
+    });
+}
+
+const Document::Index& Document::keysOf(const Section& section) const {
+    std::call_once(section.indexed, [this, &section] { makeIndex(section); });
+    return section.index;
+}
+
+void Document::makeIndex(const Section& section) const {
+    Index& index = section.index;
+    forEachKeyLine(section, [&](const Line& line, std::size_t eq, std::string_view rawKey) {
+        std::string key = decodedName(rawKey, line.cp1252);
         if (key.empty())
-            continue;
-        const std::string_view raw = unquote(trimBlanks(beforeNul(line.substr(eq + 1))));
-        const auto within = [lineStart](std::size_t at) {
-            return static_cast<std::uint32_t>(at - lineStart);
-        };
-        KeyLine entry{static_cast<std::uint32_t>(lineStart),
-                      within(lineStart + indent + eq),
-                      within(contentEnd),
+            return;
+        const std::string_view raw = unquote(trimBlanks(beforeNul(line.text.substr(eq + 1))));
+        const auto within = [&line](std::size_t at) { return static_cast<std::uint32_t>(at - line.start); };
+        KeyLine entry{static_cast<std::uint32_t>(line.start),
+                      within(line.start + line.indent + eq),
+                      within(line.contentEnd),
                       kInText,
                       kInText,
                       0,
-                      cp1252};
-        const std::size_t cut = cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
+                      line.cp1252};
+        const std::size_t cut = line.cp1252 ? raw.size() : utf8::firstCharacters(raw, kMaxValueChars).size();
         std::string value;
-        if (cp1252 || cut != raw.size()) {
-            value = decode(raw, cp1252);
+        if (line.cp1252 || cut != raw.size()) {
+            value = decode(raw, line.cp1252);
             value.resize(utf8::firstCharacters(value, kMaxValueChars).size());
-            entry.decoded = static_cast<std::uint32_t>(current->decoded.size());
+            entry.decoded = static_cast<std::uint32_t>(index.decoded.size());
         }
-        if (addKey(*current, entry, std::move(key), cp1252 ? std::string_view() : rawKey) &&
+        if (addKey(index, entry, std::move(key), line.cp1252 ? std::string_view() : rawKey) &&
             entry.decoded != kInText)
-            current->decoded.push_back(std::move(value));
-    }
+            index.decoded.push_back(std::move(value));
+    });
 }
 
 const Document::KeyLine* Document::keyLine(std::string_view section, std::string_view key) const {
     auto s = m_sections.find(foldName(trimBlanks(section)));
     if (s == m_sections.end())
         return nullptr;
-    return findKey(s->second, foldName(trimBlanks(key)));
+    return findKey(keysOf(s->second), foldName(trimBlanks(key)));
 }
 
 std::optional<std::string> Document::encode(std::string_view utf8, bool cp1252) const {
@@ -440,7 +485,7 @@ std::optional<std::string> Document::withWrites(const std::vector<Write>& writes
         std::string fs = foldName(section), fk = foldName(key);
         auto s = m_sections.find(fs);
         if (s != m_sections.end()) {
-            if (const KeyLine* k = findKey(s->second, fk)) {
+            if (const KeyLine* k = findKey(keysOf(s->second), fk)) {
                 if (!replaced.count(k))
                     replacedOrder.push_back(k);
                 replaced[k] = w.remove ? std::nullopt : std::optional<std::string>(w.value);

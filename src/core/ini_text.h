@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,10 @@ struct Write {
 };
 
 // One parsed file. Offsets point into bytes(); names in the index are folded UTF-8. A file that
-// starts with the UTF-16LE byte-order mark is held, and edited, as its UTF-8 text.
+// starts with the UTF-16LE byte-order mark is held, and edited, as its UTF-8 text. A section's keys
+// are indexed the first time one of them is looked up, not when the file is parsed: the largest
+// sections (the records and their volumes) are read whole, and while the program counts nothing
+// looks one of their keys up.
 class Document {
 public:
     explicit Document(std::string bytes);
@@ -47,7 +51,8 @@ public:
     std::optional<std::string_view> find(std::string_view foldedSection, std::string_view foldedKey) const;
     // A key as the file spells it (case and all), or nothing when the section has no such key.
     std::optional<std::string> spelling(std::string_view foldedSection, std::string_view foldedKey) const;
-    // Every key of a section (folded) with its value as read; with `whole`, values are not cut.
+    // Every key of a section (folded) with its value as read, in the file's order; with `whole`,
+    // values are not cut. Reads the section's lines without indexing them.
     std::vector<std::pair<std::string, std::string>> entries(const std::string& foldedSection,
                                                              bool whole = false) const;
     // Every key of a section as the file spells it (UTF-8), in the file's order.
@@ -91,25 +96,44 @@ private:
     // A section's keys, first occurrence of each, in file order, with an open-addressing table of
     // their positions: a few dozen bytes a key, in a handful of allocations that a file of tens of
     // thousands of records gives back whole when it is parsed again.
-    struct Section {
-        std::size_t appendAt;  // just after the line ending of its last key line (or header)
-        bool appendNeedsEol;   // that line is the file's last and has no line ending
+    struct Index {
         std::vector<KeyLine> keys;
         std::vector<std::uint32_t> slots;  // 1 + an index into `keys`, 0 for a free slot
         std::vector<std::string> decoded;
         std::vector<std::string> names;
     };
+    struct Section {
+        std::size_t bodyStart = 0, bodyEnd = 0;  // its lines, from after its header to the next header
+        std::size_t appendAt = 0;     // just after the line ending of its last key line (or header)
+        bool appendNeedsEol = false;  // that line is the file's last and has no line ending
+        mutable Index index;          // made once by keysOf() (a parsed file is shared)
+        mutable std::once_flag indexed;
+    };
+    // A line of the file that is not blank: where it starts, where its content and its line ending
+    // end, its text without the blanks around it, and the blanks before it.
+    struct Line {
+        std::size_t start, contentEnd, eolEnd, indent;
+        std::string_view text;
+        bool cp1252;  // the line reads as Windows-1252
+    };
+    template <typename F>
+    void forEachLine(std::size_t from, std::size_t to, F&& f) const;
+    // Calls `f(line, "=" in line.text, raw name)` for each key line of a section, every occurrence.
+    template <typename F>
+    void forEachKeyLine(const Section& section, F&& f) const;
+    const Index& keysOf(const Section& section) const;
+    void makeIndex(const Section& section) const;
     static std::uint32_t nameHash(std::string_view foldedName);
-    std::string_view nameOf(const Section& section, const KeyLine& line) const;
-    const KeyLine* findKey(const Section& section, std::string_view foldedKey) const;
+    std::string_view nameOf(const Index& index, const KeyLine& line) const;
+    const KeyLine* findKey(const Index& index, std::string_view foldedKey) const;
     // Indexes `line` under `foldedName` unless the section has that key already; false then.
-    bool addKey(Section& section, KeyLine line, std::string foldedName, std::string_view rawName);
+    bool addKey(Index& index, KeyLine line, std::string foldedName, std::string_view rawName) const;
     // The text of a key line before "=" and after it, as read.
     std::string_view rawName(const KeyLine& line) const;
     std::string_view rawValue(const KeyLine& line) const;
 
     void parse();
-    std::string_view valueOf(const Section& section, const KeyLine& line) const;
+    std::string_view valueOf(const Index& index, const KeyLine& line) const;
     const KeyLine* keyLine(std::string_view section, std::string_view key) const;
     std::optional<std::string> encode(std::string_view utf8, bool cp1252) const;
     // Where a new value starts on a key line: after "=" and, unless the value brings its own, the

@@ -98,11 +98,12 @@ std::optional<CsvSelection> selectionOf(const std::string& line) {
     return CsvSelection{std::string(trimBlanks(fields[3])), YearMonth{d->year, d->month}};
 }
 
-std::string recordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection) {
-    std::string out = "Durée (s),Durée,Début,Forfait";
+std::string recordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection,
+                       const RecordVolumeAt& volumes) {
+    std::string out = "Durée (s),Durée,Début,Forfait,Reçu (octets),Envoyé (octets)";
     out += kCrLf;
-    for (const std::string& line : lines) {
-        std::vector<std::string> fields = splitRecordLine(line);
+    for (std::size_t position = 0; position < lines.size(); ++position) {
+        std::vector<std::string> fields = splitRecordLine(lines[position]);
         if (fields.size() < 4 || !selected(fields, selection))
             continue;
         std::optional<std::int64_t> seconds = durationSeconds(fields[0]);
@@ -113,6 +114,11 @@ std::string recordsCsv(const std::vector<std::string>& lines, const CsvSelection
         appendField(out, isoStart(fields[2], fields[1]));
         out += ',';
         appendField(out, trimBlanks(fields[3]));
+        const std::optional<Volume> volume = volumes ? volumes(static_cast<int>(position)) : std::nullopt;
+        out += ',';
+        out += volume ? std::to_string(volume->received) : std::string();
+        out += ',';
+        out += volume ? std::to_string(volume->sent) : std::string();
         out += kCrLf;
     }
     return out;
@@ -134,15 +140,16 @@ bool isDataFile(const std::string& target, const std::vector<std::string>& dataF
     return false;
 }
 
-CsvWrite writeRecordsCsv(const std::vector<std::string>& lines, const CsvSelection& selection,
-                         const std::string& path, const std::vector<std::string>& dataFiles) {
+CsvWrite writeRecordsCsv(const RecordStore& store, const CsvSelection& selection, const std::string& path,
+                         const std::vector<std::string>& dataFiles) {
     const auto [dir, name] = folderAndName(path);
     if (name.empty() || name == "." || name == "..")
         return CsvWrite::Failed;
     if (isDataFile(path, dataFiles))
         return CsvWrite::DataFile;
-    return ini::replaceFile(dir, name, recordsCsv(lines, selection), false) ? CsvWrite::Written
-                                                                            : CsvWrite::Failed;
+    const std::string csv =
+        recordsCsv(store.lines(), selection, [&store](int position) { return store.volumeAt(position); });
+    return ini::replaceFile(dir, name, csv, false) ? CsvWrite::Written : CsvWrite::Failed;
 }
 
 bool exportRecordsCsv(const RecordStore& store, Dialogs& dialogs, const CsvSelection& selection,
@@ -159,7 +166,7 @@ bool exportRecordsCsv(const RecordStore& store, Dialogs& dialogs, const CsvSelec
     std::optional<std::string> path = dialogs.askSaveFileName(kCsvExportTitle, suggested + ".csv");
     if (!path || path->empty())
         return false;
-    switch (writeRecordsCsv(store.lines(), selection, *path, dataFiles)) {
+    switch (writeRecordsCsv(store, selection, *path, dataFiles)) {
         case CsvWrite::Written:
             return true;
         case CsvWrite::DataFile:

@@ -7,6 +7,7 @@
 #include "core/duration.h"
 #include "core/numbers.h"
 #include "core/version.h"
+#include "core/volume.h"
 #include "engine/month_status.h"
 #include "engine/tempo_file.h"
 #include "records/option_file.h"
@@ -46,6 +47,7 @@ void printText(const MonthStatus& s, const Translator& t, std::ostream& out) {
     const auto line = [&t, &out](const char* pattern, std::initializer_list<std::string_view> parts) {
         out << fillText(t.localized(pattern), parts) << "\n";
     };
+    const auto volume = [&t](std::uint64_t bytes) { return bytesText(bytes, t); };
     line(QT_TRANSLATE_NOOP("Varlotte", "Forfait : %1"), {s.plan});
     line(QT_TRANSLATE_NOOP("Varlotte", "Mois du forfait : du %1 au %2"),
          {dateText(s.month.start), dateText(addDays(s.month.end, -1))});
@@ -62,6 +64,21 @@ void printText(const MonthStatus& s, const Translator& t, std::ostream& out) {
     line(QT_TRANSLATE_NOOP("Varlotte", "Prévision fin de mois : %1, dépassement %2, %3"),
          {durationFromSeconds(s.projection.usedSeconds), durationFromSeconds(s.projection.overrunSeconds),
           eurosText(s.projection.amountDue)});
+    line(QT_TRANSLATE_NOOP("Varlotte", "Volume utilisé : %1 (reçu %2, envoyé %3)"),
+         {volume(s.volume.total()), volume(s.volume.received), volume(s.volume.sent)});
+    if (s.volumeAllowanceBytes > 0) {
+        line(QT_TRANSLATE_NOOP("Varlotte", "Volume restant : %1 sur %2"),
+             {volume(s.volumeLeftBytes), volume(s.volumeAllowanceBytes)});
+        const std::uint64_t overrun = s.projectedVolumeBytes > s.volumeAllowanceBytes
+                                          ? s.projectedVolumeBytes - s.volumeAllowanceBytes
+                                          : 0;
+        line(QT_TRANSLATE_NOOP("Varlotte", "Prévision du volume fin de mois : %1, dépassement %2"),
+             {volume(s.projectedVolumeBytes), volume(overrun)});
+    } else {
+        line(QT_TRANSLATE_NOOP("Varlotte", "Volume restant : sans forfait de données"), {});
+        line(QT_TRANSLATE_NOOP("Varlotte", "Prévision du volume fin de mois : %1"),
+             {volume(s.projectedVolumeBytes)});
+    }
 }
 
 void printJson(const MonthStatus& s, std::ostream& out) {
@@ -73,9 +90,14 @@ void printJson(const MonthStatus& s, std::ostream& out) {
         << ", \"allowance_seconds\": " << std::to_string(s.allowanceSeconds)
         << ", \"allowance_left_seconds\": " << std::to_string(s.allowanceLeftSeconds)
         << ", \"amount_due\": " << jsonNumber(s.amountDue)
+        << ", \"received_bytes\": " << std::to_string(s.volume.received)
+        << ", \"sent_bytes\": " << std::to_string(s.volume.sent)
+        << ", \"volume_allowance_bytes\": " << std::to_string(s.volumeAllowanceBytes)
+        << ", \"volume_left_bytes\": " << std::to_string(s.volumeLeftBytes)
         << ", \"projection\": {\"used_seconds\": " << std::to_string(p.usedSeconds)
         << ", \"overrun_seconds\": " << std::to_string(p.overrunSeconds)
-        << ", \"amount_due\": " << jsonNumber(p.amountDue) << "}}\n";
+        << ", \"amount_due\": " << jsonNumber(p.amountDue)
+        << ", \"volume_bytes\": " << std::to_string(s.projectedVolumeBytes) << "}}\n";
 }
 
 // "--name value" or "--name=value": the value, moving `i` past it; nothing when it is missing.
@@ -106,7 +128,8 @@ std::string commandLineHelp(const Translator& translator) {
         "  varlotte                  lance le compteur\n"
         "  varlotte --status [--json] [--plan NOM]\n"
         "                            le mois du forfait en cours (ou de NOM) : temps utilisé, temps\n"
-        "                            restant, montant hors forfait, prévision à la fin du mois\n"
+        "                            restant, montant hors forfait, volume reçu et envoyé, volume\n"
+        "                            restant, prévision à la fin du mois\n"
         "  varlotte --export-csv FICHIER [--plan NOM] [--month AAAA-MM]\n"
         "                            les connexions (de NOM, du mois AAAA-MM) en CSV dans FICHIER\n"
         "  varlotte --help           ce texte\n"
@@ -215,8 +238,7 @@ int runCommandLine(const CommandLine& command, const std::string& dataFolder, co
             records.load();
             const std::vector<std::string> dataFiles{option::filePath(dataFolder),
                                                      tempo::filePath(dataFolder)};
-            switch (
-                writeRecordsCsv(records.lines(), {command.plan, command.month}, command.file, dataFiles)) {
+            switch (writeRecordsCsv(records, {command.plan, command.month}, command.file, dataFiles)) {
                 case CsvWrite::Written:
                     return kExitDone;
                 case CsvWrite::DataFile:

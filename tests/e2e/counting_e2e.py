@@ -8,7 +8,9 @@
            and back with no disconnected moment: each part is recorded and billed on its own plan
   overrun  the allowance runs out a minute into a connection: only the part beyond it is billed
   price    a plan without allowance prices its decimal first-minute price in the locale's own format
-  cli      --status, --json and --export-csv beside a counting copy, without a display, writing nothing
+  cli      --status, --json and --export-csv beside a counting copy, without a display, writing nothing;
+           the traffic sent through the connection's interface (the loopback) in both the status and
+           the export
 """
 
 import csv
@@ -16,7 +18,9 @@ import json
 import os
 import subprocess
 import signal
+import socket
 import sys
+import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import MAISON, Failure, check, duration, run_scenario, seconds, wait_for  # noqa: E402
@@ -137,6 +141,22 @@ def scenario_price(s):
     check(prix == f"1{mark}75", f"prix {prix!r} under {s.locale}, expected 1{mark}75")
 
 
+def loopback_traffic(size):
+    """Sends `size` bytes from one socket to another over 127.0.0.1: the loopback's counters carry
+    them both ways (received and sent)."""
+    with socket.create_server(("127.0.0.1", 0)) as server, socket.create_connection(server.getsockname()) as out:
+        peer, _ = server.accept()
+        with peer:
+            sender = threading.Thread(target=out.sendall, args=(b"v" * size,))
+            sender.start()
+            got = 0
+            while got < size:
+                chunk = peer.recv(1 << 16)
+                check(chunk, f"the loopback carried {got} of {size} bytes")
+                got += len(chunk)
+            sender.join()
+
+
 def scenario_cli(s):
     plan = 'Soir, "été"'
     old = [SEP.join(["01:00:00", "20:13:05", "08/11/2026", plan]), SEP.join(["00:10:00", "09:00:00", "01/12/2026", "Maison"])]
@@ -144,6 +164,8 @@ def scenario_cli(s):
     option["Typeconex"] = {"Forfait": plan, "Version": "0"}
     option["Forfaits"] = {plan: "/1/0/0,02/0/0/20/00:00:00/00:00:00", **MAISON["Forfaits"]}
     option[f"Dernc {plan}"] = {"temps": "01:00:00", "avf": "19:00:00", "prix": "0", "forfaitdep": "2"}
+    # The month's volume so far (received/sent) and a data allowance of 1 Go.
+    option[f"Volume {plan}"] = {"mois": "1000/2000", "go": "1"}
     option["Enregistrement"] = {"1": old[0], "2": old[1]}
     option["nbdent"] = {"n°": "2"}
     s.write_option(option)
@@ -162,10 +184,10 @@ def scenario_cli(s):
         with open(out, newline="", encoding="utf-8") as f:
             return list(csv.reader(f))
 
-    def row(line):
+    def row(line, volume=("", "")):
         length, start, date, name = line.split(SEP)
         d, m, y = date.split("/")
-        return [str(seconds(length)), length, f"{y}-{m}-{d}T{start}", name]
+        return [str(seconds(length)), length, f"{y}-{m}-{d}T{start}", name, *volume]
 
     def files():
         # The store replaces a file to write it: a new inode, even within the clock's granularity.
@@ -177,7 +199,7 @@ def scenario_cli(s):
     # First calls, on an idle program whose files stay as they are (launch() has seen its last
     # start-up write): the command line writes nothing.
     before, folder_mtime = files(), os.stat(s.folder).st_mtime_ns
-    header = ["Durée (s)", "Durée", "Début", "Forfait"]
+    header = ["Durée (s)", "Durée", "Début", "Forfait", "Reçu (octets)", "Envoyé (octets)"]
     check(exported() == [header] + [row(l) for l in old], f"export: {exported()}")
     check(exported("--plan", plan, "--month", "2026-11") == [header, row(old[0])], "export of one plan and month")
     check(not json.loads(run("--status", "--json").stdout)["counting"], "counting before any connection")
@@ -192,19 +214,39 @@ def scenario_cli(s):
     check(files() == before and os.stat(s.folder).st_mtime_ns == folder_mtime,
           "the command line wrote to the data folder")
 
-    # Beside a counting copy: the open connection is in the figures.
-    s.connect(name="Box")
+    # Beside a counting copy: the open connection is in the figures, with the traffic it carried.
+    s.connect(name="Box", device=s.loopback_device())
     s.counted_for(2)
-    figures = json.loads(run("--status", "--json").stdout)
+    sent = 5_000_000
+    loopback_traffic(sent)
+
+    def traffic_counted():
+        f = json.loads(run("--status", "--json").stdout)
+        return f if f["received_bytes"] >= 1000 + sent else None
+    figures = wait_for("the traffic in the status", traffic_counted)
     check(figures["plan"] == plan and figures["counting"], f"status while counting: {figures}")
     check(figures["used_seconds"] >= 3602 and figures["allowance_seconds"] == 72000, f"figures {figures}")
+    check(figures["sent_bytes"] >= 2000 + sent and figures["volume_allowance_bytes"] == 10**9
+          and figures["volume_left_bytes"] == 10**9 - figures["received_bytes"] - figures["sent_bytes"]
+          and figures["projection"]["volume_bytes"] >= figures["received_bytes"] + figures["sent_bytes"],
+          f"volume while counting: {figures}")
     text = run("--status").stdout
     check(f"Forfait : {plan}\n" in text and "Connexion en cours : oui\n" in text, f"status text {text!r}")
+    check("\nVolume utilisé : " in text and " sur 1 Go\nPrévision du volume fin de mois : " in text,
+          f"status text {text!r}")
     check(exported() == [header] + [row(l) for l in old], "export while counting")
     s.disconnect()
     wait_for("the connection to close", lambda: s.tempo().get("ouinon") == "1")
     lines, _ = records(s)
-    check(exported() == [header] + [row(l) for l in lines] and len(lines) == 3, "export after the connection")
+    table = exported()
+    check(len(lines) == 3 and table[:3] == [header] + [row(l) for l in old], f"export after the connection: {table}")
+    received, sent_back = (int(n) for n in table[3][4:])
+    check(table[3] == row(lines[2], table[3][4:]) and received >= sent and sent_back >= sent,
+          f"the connection's record in the export: {table[3]}")
+    # The month's volume is what it was with the connection's added.
+    figures = json.loads(run("--status", "--json").stdout)
+    check((figures["received_bytes"], figures["sent_bytes"]) == (1000 + received, 2000 + sent_back),
+          f"the month's volume after a connection of {received}/{sent_back} bytes: {figures}")
     s.running()
 
 

@@ -231,7 +231,16 @@ class Session:
 
     # ---- the network ----------------------------------------------------------------------------
 
-    def connect(self, name="Box", kind="802-3-ethernet", metered=False):
+    def loopback_device(self):
+        """A device whose traffic goes through the loopback: its "Interface" names no interface of this
+        machine and its "IpInterface" is "lo", as a modem's data interface is named apart from it."""
+        import dbus
+
+        path = self.mock.AddEthernetDevice("wwan0", "cdc-wdm9", 30)
+        self.mock.SetProperty(path, "org.freedesktop.NetworkManager.Device", "IpInterface", dbus.String("lo"))
+        return path
+
+    def connect(self, name="Box", kind="802-3-ethernet", metered=False, device=None):
         import dbus
 
         settings = dbus.Dictionary({
@@ -244,7 +253,8 @@ class Session:
                                            "/org/freedesktop/NetworkManager/Settings")
         profile = dbus.Interface(settings_obj, "org.freedesktop.NetworkManager.Settings").AddConnection(settings)
         label = "c" + uuid.uuid4().hex[:8]
-        self.active = self.mock.AddActiveConnection([self.device], profile, "/", label, dbus.UInt32(2))
+        self.active_device = device or self.device
+        self.active = self.mock.AddActiveConnection([self.active_device], profile, "/", label, dbus.UInt32(2))
         self.mock.SetProperty("/org/freedesktop/NetworkManager", "org.freedesktop.NetworkManager",
                               "PrimaryConnection", dbus.ObjectPath(self.active))
         self.mock.SetGlobalConnectionState(dbus.UInt32(70))
@@ -264,7 +274,7 @@ class Session:
         self.mock.SetProperty("/org/freedesktop/NetworkManager", "org.freedesktop.NetworkManager",
                               "PrimaryConnection", dbus.ObjectPath("/"))
         if self.active:
-            self.mock.RemoveActiveConnection(self.device, self.active)
+            self.mock.RemoveActiveConnection(self.active_device, self.active)
             self.active = None
 
     # ---- the desktop ----------------------------------------------------------------------------

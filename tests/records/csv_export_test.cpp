@@ -12,22 +12,34 @@ const std::vector<std::string> kLines = {
     "1:2:3     |     9h     |     hier     |      Soir, \"été\"",
 };
 
+// By list position: a measured volume, a measured nothing, and records without volume (added by hand).
+std::optional<Volume> volumeAt(int position) {
+    if (position == 0)
+        return Volume{12345678901, 89};
+    if (position == 2)
+        return Volume{};
+    return std::nullopt;
+}
+
 TEST(CsvExport, QuotesWhatNeedsItAndKeepsWhatCannotBeRead) {
-    EXPECT_EQ(recordsCsv(kLines, {}),
-              "Durée (s),Durée,Début,Forfait\r\n"
-              "3723,01:02:03,2026-12-08T20:13:05,\"Soir, \"\"été\"\"\"\r\n"
-              "360000,100:00:00,2026-11-30T09:00:00,Maison\r\n"
-              ",1:2:3,hier 9h,\"Soir, \"\"été\"\"\"\r\n");
+    EXPECT_EQ(recordsCsv(kLines, {}, volumeAt),
+              "Durée (s),Durée,Début,Forfait,Reçu (octets),Envoyé (octets)\r\n"
+              "3723,01:02:03,2026-12-08T20:13:05,\"Soir, \"\"été\"\"\",12345678901,89\r\n"
+              "360000,100:00:00,2026-11-30T09:00:00,Maison,0,0\r\n"
+              ",1:2:3,hier 9h,\"Soir, \"\"été\"\"\",,\r\n");
 }
 
 TEST(CsvExport, SelectsAPlanAndACalendarMonth) {
-    EXPECT_EQ(recordsCsv(kLines, {"Maison", std::nullopt}),
-              "Durée (s),Durée,Début,Forfait\r\n360000,100:00:00,2026-11-30T09:00:00,Maison\r\n");
+    EXPECT_EQ(recordsCsv(kLines, {"Maison", std::nullopt}, volumeAt),
+              "Durée (s),Durée,Début,Forfait,Reçu (octets),Envoyé (octets)\r\n"
+              "360000,100:00:00,2026-11-30T09:00:00,Maison,0,0\r\n");
     // The blanks around a plan name are not part of it; a date that cannot be read is in no month.
     const std::string soirDecember =
-        "Durée (s),Durée,Début,Forfait\r\n3723,01:02:03,2026-12-08T20:13:05,\"Soir, \"\"été\"\"\"\r\n";
+        "Durée (s),Durée,Début,Forfait,Reçu (octets),Envoyé (octets)\r\n"
+        "3723,01:02:03,2026-12-08T20:13:05,\"Soir, \"\"été\"\"\",,\r\n";
     EXPECT_EQ(recordsCsv(kLines, {"Soir, \"été\" ", YearMonth{2026, 12}}), soirDecember);
-    EXPECT_EQ(recordsCsv(kLines, {"", YearMonth{2026, 10}}), "Durée (s),Durée,Début,Forfait\r\n");
+    EXPECT_EQ(recordsCsv(kLines, {"", YearMonth{2026, 10}}),
+              "Durée (s),Durée,Début,Forfait,Reçu (octets),Envoyé (octets)\r\n");
 
     ASSERT_TRUE(selectionOf(kLines[0]));
     EXPECT_EQ(recordsCsv(kLines, *selectionOf(kLines[0])), soirDecember);

@@ -21,7 +21,10 @@ constexpr const char* kFrenchStatus =
     "Temps restant : 10:00:00 sur 20:00:00\n"
     "Hors forfait : 0 €\n"
     "Connexion en cours : non\n"
-    "Prévision fin de mois : 31:00:00, dépassement 11:00:00, 13,2 €\n";
+    "Prévision fin de mois : 31:00:00, dépassement 11:00:00, 13,2 €\n"
+    "Volume utilisé : 12,58 Go (reçu 12,35 Go, envoyé 234,57 Mo)\n"
+    "Volume restant : 7,42 Go sur 20 Go\n"
+    "Prévision du volume fin de mois : 39 Go, dépassement 19 Go\n";
 
 class CommandLineTest : public ::testing::Test {
 protected:
@@ -35,7 +38,8 @@ protected:
         test::writeFile(dir.file("option.ini"),
                         "[Typeconex]\nForfait=Soir \"été\"\n"
                         "[Forfaits]\nSoir \"été\"=/1/0,12/0,02/0/0/20/00:00:00/00:00:00\n"
-                        "[Dernc Soir \"été\"]\ntemps=10:00:00\navf=10:00:00\nprix=0\n");
+                        "[Dernc Soir \"été\"]\ntemps=10:00:00\navf=10:00:00\nprix=0\n"
+                        "[Volume Soir \"été\"]\nmois=12345678901/234567890\ngo=20\n");
     }
     int run(const std::vector<std::string>& args) {
         out.str("");
@@ -50,14 +54,17 @@ TEST_F(CommandLineTest, StatusAsTextAndJsonWithTheConnectionBeingCounted) {
 
     // A counting copy keeps the figures of the open connection in the state file.
     test::writeFile(dir.file("tempo.ini"),
-                    "[plantage]\nouinon=2\ntempstotal=20:30:00\ntempsrestant=00:00:00\nprix=0,72\n");
+                    "[plantage]\nouinon=2\ntempstotal=20:30:00\ntempsrestant=00:00:00\nprix=0,72\n"
+                    "volumemois=20000000000/1000000000\n");
     ASSERT_EQ(run({"--status", "--json"}), kExitDone);
     EXPECT_EQ(
         out.str(),
         "{\"plan\": \"Soir \\\"été\\\"\", \"month_start\": \"2026-12-01\", \"month_end\": \"2026-12-31\", "
         "\"counting\": true, \"used_seconds\": 73800, \"allowance_seconds\": 72000, "
-        "\"allowance_left_seconds\": 0, \"amount_due\": 0.72, \"projection\": {\"used_seconds\": 228780, "
-        "\"overrun_seconds\": 156780, \"amount_due\": 52.38}}\n");
+        "\"allowance_left_seconds\": 0, \"amount_due\": 0.72, \"received_bytes\": 20000000000, "
+        "\"sent_bytes\": 1000000000, \"volume_allowance_bytes\": 20000000000, \"volume_left_bytes\": 0, "
+        "\"projection\": {\"used_seconds\": 228780, \"overrun_seconds\": 156780, \"amount_due\": 52.38, "
+        "\"volume_bytes\": 65100000000}}\n");
     EXPECT_EQ(err.str(), "");
 }
 
@@ -120,7 +127,10 @@ TEST_F(CommandLineTest, TheProgramSpeaksTheUsersLanguage) {
               "Time left: 10:00:00 of 20:00:00\n"
               "Beyond the plan: 0 €\n"
               "Connection open: no\n"
-              "End-of-month forecast: 31:00:00, overrun 11:00:00, 13.2 €\n");
+              "End-of-month forecast: 31:00:00, overrun 11:00:00, 13.2 €\n"
+              "Data used: 12.58 GB (received 12.35 GB, sent 234.57 MB)\n"
+              "Data left: 7.42 GB of 20 GB\n"
+              "End-of-month data forecast: 39 GB, overrun 19 GB\n");
     EXPECT_EQ(
         shell("en_US.UTF-8", "--help").rfind("Usage:\n  varlotte                  starts the counter\n", 0),
         0u);

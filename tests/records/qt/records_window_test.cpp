@@ -305,8 +305,9 @@ TEST_F(RecordsWindowTest, ExportsFromTheListsMenuAndItsShortcuts) {
     dialogs.saveAs = dir.file("toutes.csv");
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(test::readFile(dialogs.saveAs),
-              "Durée (s),Durée,Début,Forfait\r\n3600,01:00:00,2026-12-01T10:00:00,Maison\r\n"
-              "1800,00:30:00,2026-12-01T10:00:00,Soir\r\n1200,00:20:00,2026-11-30T08:00:00,Maison\r\n");
+              "Durée (s),Durée,Début,Forfait,Reçu (octets),Envoyé (octets)\r\n"
+              "3600,01:00:00,2026-12-01T10:00:00,Maison,,\r\n1800,00:30:00,2026-12-01T10:00:00,Soir,,\r\n"
+              "1200,00:20:00,2026-11-30T08:00:00,Maison,,\r\n");
 
     // The selected record's plan and month.
     dialogs.saveAs = dir.file("maison.csv");
@@ -315,7 +316,8 @@ TEST_F(RecordsWindowTest, ExportsFromTheListsMenuAndItsShortcuts) {
     EXPECT_EQ(dialogs.proposedNames,
               (std::vector<std::string>{"connexions.csv", "connexions-Maison-2026-11.csv"}));
     EXPECT_EQ(test::readFile(dialogs.saveAs),
-              "Durée (s),Durée,Début,Forfait\r\n1200,00:20:00,2026-11-30T08:00:00,Maison\r\n");
+              "Durée (s),Durée,Début,Forfait,Reçu (octets),Envoyé (octets)\r\n"
+              "1200,00:20:00,2026-11-30T08:00:00,Maison,,\r\n");
 
     dialogs.saveAs = dir.file("absent/maison.csv");
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
