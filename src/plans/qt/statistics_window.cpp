@@ -48,34 +48,37 @@ MonthChartView::MonthChartView(QWidget* parent) : QWidget(parent) {
     setMinimumSize(560, 330);
 }
 
-void MonthChartView::setChart(const MonthChart& chart, double nowFraction) {
+template <typename Chart, typename Figures>
+MonthChartView::Series MonthChartView::scaled(const Chart& chart, const Figures& days, double unit,
+                                              double used, double allowance, double projected) {
     Series s;
     s.start = chart.month.start;
-    for (std::int64_t seconds : chart.daySeconds)
-        s.days.push_back(static_cast<double>(seconds) / kHour);
-    for (std::int64_t seconds : chart.cumulative)
-        s.cumulative.push_back(static_cast<double>(seconds) / kHour);
+    for (auto figure : days)
+        s.days.push_back(static_cast<double>(figure) / unit);
+    for (auto figure : chart.cumulative)
+        s.cumulative.push_back(static_cast<double>(figure) / unit);
     s.todayIndex = chart.todayIndex;
-    s.used = static_cast<double>(chart.usedSeconds) / kHour;
-    s.allowance = static_cast<double>(chart.allowanceSeconds) / kHour;
-    s.projected = static_cast<double>(chart.projection.usedSeconds) / kHour;
-    setSeries(std::move(s), nowFraction);
+    s.used = used / unit;
+    s.allowance = allowance / unit;
+    s.projected = projected / unit;
+    return s;
+}
+
+void MonthChartView::setChart(const MonthChart& chart, double nowFraction) {
+    setSeries(scaled(chart, chart.daySeconds, kHour, static_cast<double>(chart.usedSeconds),
+                     static_cast<double>(chart.allowanceSeconds),
+                     static_cast<double>(chart.projection.usedSeconds)),
+              nowFraction);
 }
 
 void MonthChartView::setChart(const VolumeChart& chart, double nowFraction) {
-    Series s;
+    const bool megabytes =
+        std::max({chart.usedBytes, chart.allowanceBytes, chart.projectedBytes}) < kBytesPerGo;
+    Series s = scaled(chart, chart.dayBytes, static_cast<double>(megabytes ? kBytesPerMo : kBytesPerGo),
+                      static_cast<double>(chart.usedBytes), static_cast<double>(chart.allowanceBytes),
+                      static_cast<double>(chart.projectedBytes));
     s.volume = true;
-    s.megabytes = std::max({chart.usedBytes, chart.allowanceBytes, chart.projectedBytes}) < kBytesPerGo;
-    const double unit = static_cast<double>(s.megabytes ? kBytesPerMo : kBytesPerGo);
-    s.start = chart.month.start;
-    for (std::uint64_t bytes : chart.dayBytes)
-        s.days.push_back(static_cast<double>(bytes) / unit);
-    for (std::uint64_t bytes : chart.cumulative)
-        s.cumulative.push_back(static_cast<double>(bytes) / unit);
-    s.todayIndex = chart.todayIndex;
-    s.used = static_cast<double>(chart.usedBytes) / unit;
-    s.allowance = static_cast<double>(chart.allowanceBytes) / unit;
-    s.projected = static_cast<double>(chart.projectedBytes) / unit;
+    s.megabytes = megabytes;
     setSeries(std::move(s), nowFraction);
 }
 

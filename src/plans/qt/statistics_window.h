@@ -49,6 +49,10 @@ private:
         bool volume = false;
         bool megabytes = false;  // a volume below 1 Go is counted in Mo
     };
+    // The series of a chart's figures (seconds or bytes) counted in `unit`s.
+    template <typename Chart, typename Figures>
+    static Series scaled(const Chart& chart, const Figures& days, double unit, double used, double allowance,
+                         double projected);
     void setSeries(Series series, double nowFraction);
     QString unitText(double value) const;
     QRect curveArea() const;
