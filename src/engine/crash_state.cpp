@@ -42,7 +42,8 @@ void Engine::writeCrashState(bool withOpenFlag) {
     CrashFigures figures{s.connectionLength, s.monthTotal,     s.allowanceLeft,
                          s.connectionDate,   s.connectionTime, s.amountDue};
     if (measuring()) {
-        figures.volume = s.connectionVolume;
+        if (m_meter->measured())
+            figures.volume = s.connectionVolume;
         figures.monthVolume = s.monthVolume;
     }
     if (withOpenFlag) {

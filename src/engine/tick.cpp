@@ -179,7 +179,8 @@ void Engine::closeConnection() {
     writeCrashState(true);
     std::optional<Volume> volume, monthVolume;
     if (measuring()) {
-        volume = s.connectionVolume;
+        if (m_meter->measured())
+            volume = s.connectionVolume;
         monthVolume = s.monthVolume;
     }
     m_closings.push_back(ClosedConnection{

@@ -18,6 +18,7 @@ VolumeMeter::VolumeMeter(ByteCounters& counters) : m_counters(counters) {}
 void VolumeMeter::start(const std::vector<std::string>& interfaces, Volume carried) {
     m_totals = carried;
     m_paused = false;
+    m_measured = false;
     m_interfaces.clear();
     for (const std::string& name : interfaces) {
         if (find(name))
@@ -60,6 +61,7 @@ void VolumeMeter::read(Interface& interface, bool add) {
         m_totals.sent += carriedSince(interface.last->sent, now->sent);
     }
     interface.last = now;
+    m_measured = m_measured || now.has_value();
 }
 
 }  // namespace vq

@@ -32,6 +32,10 @@ public:
     bool paused() const { return m_paused; }
 
     Volume totals() const { return m_totals; }
+    // True once a counter of the connection's interfaces was read since start(): until then nothing
+    // is known of its volume (a source that names no interface, a system without such counters),
+    // which is not the same as nothing carried.
+    bool measured() const { return m_measured; }
 
 private:
     struct Interface {
@@ -46,6 +50,7 @@ private:
     std::vector<Interface> m_interfaces;
     Volume m_totals;
     bool m_paused = false;
+    bool m_measured = false;
 };
 
 }  // namespace vq

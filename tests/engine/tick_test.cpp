@@ -565,6 +565,17 @@ TEST_F(VolumeTickTest, VolumeIsCountedWithTheTimeAndStoredWithItsRecord) {
     EXPECT_EQ(records.volumeAt(0), (Volume{2500000, 500000}));
     EXPECT_EQ(opt("Connexions Soir", "20261208210533"), "2500000/500000");
     EXPECT_EQ(opt("Volume Soir", "mois"), "4500000/1500000");
+
+    // A connection whose interfaces give no counters (a source that names none, a system without
+    // them) has an unknown volume, not 0, and leaves the month's as it was.
+    source.interfaces = {};
+    source.connected = true;
+    run(3);
+    source.connected = false;
+    run(1);
+    ASSERT_EQ(records.count(), 2);
+    EXPECT_EQ(records.volumeAt(1), std::nullopt);
+    EXPECT_EQ(opt("Volume Soir", "mois"), "4500000/1500000");
 }
 
 TEST_F(VolumeTickTest, FreePeriodCountsNoVolumeAndACrashLosesNoneOfIt) {
