@@ -47,9 +47,9 @@ def icon_badge(s):
 
 def said_at_a_glance(s):
     """Not connected, the icon still says the allowance is used up (a red badge), and its tip says
-    what it counts: the counters, then the plan and the amount due."""
+    what it counts: the counters, then the plan and the amount due, then the month's volume."""
     tip = str(s.icon_property("ToolTip")[2])
-    if tip != "TT: 21:00:00 | T: 00:00:00 | TR: 00:00:00\nMaison — hors forfait 2,36 €":
+    if tip != "TT: 21:00:00 | T: 00:00:00 | TR: 00:00:00\nMaison — hors forfait 2,36 €\nVolume du mois : 0 Mo":
         raise Failure(f"unexpected tip: {tip!r}")
     red, green, blue = icon_badge(s)
     if not (red > 180 and green < 80 and blue < 80):
