@@ -36,9 +36,8 @@ TEST_F(TickTest, FortyTwoMinuteConnectionGivesOneRecordAndGrowsTheTotal) {
     EXPECT_EQ(state.timer1Interval, 0);
     EXPECT_EQ(state.lastConnectionPlan, "Soir");
     ASSERT_EQ(storedRecords(),
-              std::vector<std::string>{"00:42:10" + kSep + "21:05:33" + kSep + "08/12/2026" + kSep + "Soir"});
-    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:42:10");
-    EXPECT_EQ(opt("Dernc Soir", "avf"), "18:17:50");
+              std::vector<std::string>{recordLine("00:42:10", "21:05:33", "08/12/2026", "Soir")});
+    EXPECT_EQ(totals("Soir"), "01:42:10 18:17:50");
     EXPECT_EQ(tmp("ouinon"), "1");
 
     // Idle ticks afterwards store nothing more.
@@ -58,7 +57,7 @@ TEST_F(TickTest, FreePeriodEveryDayIsNotCountedBoundsIncluded) {
     run(3599);  // 21:00:00
     hangUp();
     ASSERT_EQ(storedRecords().size(), 1u);
-    EXPECT_EQ(storedRecords()[0], "00:59:59" + kSep + "20:00:01" + kSep + "08/12/2026" + kSep + "Nuit");
+    EXPECT_EQ(storedRecords()[0], recordLine("00:59:59", "20:00:01", "08/12/2026", "Nuit"));
 
     // A counted connection still running when the free period begins is closed at its first second.
     connectAt(7, 59, 0);
@@ -67,7 +66,7 @@ TEST_F(TickTest, FreePeriodEveryDayIsNotCountedBoundsIncluded) {
     run(1);  // 08:00:00
     EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     ASSERT_EQ(storedRecords().size(), 2u);
-    EXPECT_EQ(storedRecords()[1], "00:00:59" + kSep + "07:59:00" + kSep + "08/12/2026" + kSep + "Nuit");
+    EXPECT_EQ(storedRecords()[1], recordLine("00:00:59", "07:59:00", "08/12/2026", "Nuit"));
     EXPECT_EQ(opt("Dernc Nuit", "temps"), "01:00:58");
 }
 
@@ -226,7 +225,7 @@ TEST_F(TickTest, CountingGoesOnWhileTheWarningIsOpen) {
         boxes.whileOpen();
     EXPECT_EQ(boxes.shownCount, 1);
     ASSERT_EQ(storedRecords(),
-              std::vector<std::string>{"00:00:36" + kSep + "10:00:00" + kSep + "08/12/2026" + kSep + "Soir"});
+              std::vector<std::string>{recordLine("00:00:36", "10:00:00", "08/12/2026", "Soir")});
     EXPECT_EQ(opt("Dernc Soir", "prix"), "0,1");  // the first minute, no whole minute yet
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:34");
 
@@ -248,8 +247,8 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithoutFreePeriodGivesTwoRecords) {
     hangUp();
     std::vector<std::string> lines = storedRecords();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "00:00:09" + kSep + "23:59:50" + kSep + "08/12/2026" + kSep + "P");
-    EXPECT_EQ(lines[1], "00:00:19" + kSep + "00:00:01" + kSep + "09/12/2026" + kSep + "P");
+    EXPECT_EQ(lines[0], recordLine("00:00:09", "23:59:50", "08/12/2026", "P"));
+    EXPECT_EQ(lines[1], recordLine("00:00:19", "00:00:01", "09/12/2026", "P"));
     EXPECT_EQ(opt("Dernc P", "temps"), "00:00:28");
 }
 
@@ -289,7 +288,7 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithFreePeriodIsOneRecord) {
         hangUp();
         std::vector<std::string> lines = storedRecords();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], "00:20:00" + kSep + "23:50:00" + kSep + "08/12/2026" + kSep + "N");
+        EXPECT_EQ(lines[0], recordLine("00:20:00", "23:50:00", "08/12/2026", "N"));
     }
 }
 
@@ -314,7 +313,7 @@ TEST_F(TickTest, ClockSetBackKeepsCountingFromTheShownLength) {
     run(5);
     hangUp();
     ASSERT_EQ(storedRecords().size(), 2u);
-    EXPECT_EQ(storedRecords()[1], "00:00:10" + kSep + "01:59:55" + kSep + "08/12/2026" + kSep + "P");
+    EXPECT_EQ(storedRecords()[1], recordLine("00:00:10", "01:59:55", "08/12/2026", "P"));
     EXPECT_EQ(opt("Dernc P", "temps"), "00:02:10");
 }
 
@@ -353,7 +352,7 @@ TEST_F(TickTest, AConnectionThatUsesUpTheAllowanceIsBilledOnlyBeyondIt) {
     connectAt(10, 0, 0);
     run(83);
     hangUp();
-    EXPECT_EQ(storedRecords().back(), "00:01:23" + kSep + "10:00:00" + kSep + "08/12/2026" + kSep + "Maison");
+    EXPECT_EQ(storedRecords().back(), recordLine("00:01:23", "10:00:00", "08/12/2026", "Maison"));
     EXPECT_EQ(opt("Dernc Maison", "prix"), "0,12");
     // The next connection opens with nothing left: all of it is billed (0,12 + 2 x 0,02).
     source.connected = true;
@@ -384,14 +383,12 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     run(30);
     EXPECT_EQ(state.planName, "Maison");
     hangUp();
-    EXPECT_EQ(storedRecords(), (std::vector<std::string>{
-                                   "00:05:01" + kSep + "12:00:00" + kSep + "08/12/2026" + kSep + "Maison",
-                                   "00:01:00" + kSep + "12:05:01" + kSep + "08/12/2026" + kSep + "Mobile",
-                                   "00:00:29" + kSep + "12:06:01" + kSep + "08/12/2026" + kSep + "Maison"}));
-    EXPECT_EQ(opt("Dernc Maison", "temps"), "01:05:30");
-    EXPECT_EQ(opt("Dernc Maison", "avf"), "18:54:30");
-    EXPECT_EQ(opt("Dernc Mobile", "temps"), "02:01:00");
-    EXPECT_EQ(opt("Dernc Mobile", "avf"), "07:59:00");
+    EXPECT_EQ(storedRecords(),
+              (std::vector<std::string>{recordLine("00:05:01", "12:00:00", "08/12/2026", "Maison"),
+                                        recordLine("00:01:00", "12:05:01", "08/12/2026", "Mobile"),
+                                        recordLine("00:00:29", "12:06:01", "08/12/2026", "Maison")}));
+    EXPECT_EQ(totals("Maison"), "01:05:30 18:54:30");
+    EXPECT_EQ(totals("Mobile"), "02:01:00 07:59:00");
 
     // A named connection that ends gives the plan back too; a plan picked by hand mid-connection
     // takes the time from then on only.
@@ -408,8 +405,8 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     hangUp();
     const std::vector<std::string> all = storedRecords();
     ASSERT_EQ(all.size(), 6u);
-    EXPECT_EQ(all[4], "00:00:19" + kSep + "12:06:43" + kSep + "08/12/2026" + kSep + "Maison");
-    EXPECT_EQ(all[5], "00:00:04" + kSep + "12:07:03" + kSep + "08/12/2026" + kSep + "Mobile");
+    EXPECT_EQ(all[4], recordLine("00:00:19", "12:06:43", "08/12/2026", "Maison"));
+    EXPECT_EQ(all[5], recordLine("00:00:04", "12:07:03", "08/12/2026", "Mobile"));
 }
 
 TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
@@ -434,8 +431,8 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     engine.tick();
     EXPECT_EQ(state.connectionLength, "00:00:10");
     hangUp();
-    EXPECT_EQ(storedRecords(), std::vector<std::string>{"00:00:10" + kSep + "12:00:29" + kSep + "08/12/2026" +
-                                                        kSep + "Libre"});
+    EXPECT_EQ(storedRecords(),
+              std::vector<std::string>{recordLine("00:00:10", "12:00:29", "08/12/2026", "Libre")});
     // Frozen while the network stayed up: all of it is counted once the next tick confirms it.
     source.connected = true;
     run(11);
