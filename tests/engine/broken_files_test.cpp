@@ -108,21 +108,17 @@ TEST(BrokenFilesTest, StartCountAndCloseKeepEveryReadableRecord) {
         FakeClock clock;
         FakeDialogs dialogs;
         ScriptedSource source;
-        RecordStore store(option);
-        MainState state;
-        Engine engine{state, Engine::Deps{clock, source, dialogs, store, nullptr, nullptr}, dir.path()};
-        store.load();
-        engine.startUp();
+        StartedProgram program(dir.path(), clock, source, dialogs);
         EXPECT_EQ(lireini("plantage", "ouinon", tempo), "1");
         source.connected = true;
         clock.time = TimeOfDay{20, 0, 0};
         for (int i = 0; i < 12; ++i) {
-            engine.tick();
-            engine.writeCheckpoint();
+            program.engine.tick();
+            program.engine.writeCheckpoint();
             clock.advance(1);
         }
         source.connected = false;
-        engine.tick();
+        program.engine.tick();
 
         clearIniCache();
         RecordStore after(option);

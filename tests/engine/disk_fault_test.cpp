@@ -86,6 +86,10 @@ protected:
     }
     void TearDown() override { setIniWriteFailureForTesting(false); }
 
+    // The warning logged when `what` could not be written to `file`.
+    static std::string cannotWrite(const std::string& what, const std::string& file) {
+        return "warning: Could not write " + what + " to " + file + " (full disk or folder not writable)";
+    }
     void counted(int seconds) {
         connectAt(20, 0, 0);
         run(seconds);
@@ -104,11 +108,9 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     source.connected = false;
     run(5);
     // The failed writes are logged once each, not on every tick that tries them again.
-    const std::string reason = " (full disk or folder not writable)";
     EXPECT_EQ(log.lines,
-              (std::vector<std::string>{
-                  "warning: Could not write the ended connection's record and totals to " + option + reason,
-                  "warning: Could not write the waiting connections to " + tempo + reason}));
+              (std::vector<std::string>{cannotWrite("the ended connection's record and totals", option),
+                                        cannotWrite("the waiting connections", tempo)}));
     // Nothing written, nothing lost: the files are whole and the connection waits in memory.
     EXPECT_EQ(readFile(option), optionBefore);
     EXPECT_EQ(readFile(tempo), tempoBefore);
@@ -136,9 +138,7 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     EXPECT_EQ(tmp("ouinon"), "1");
     EXPECT_EQ(storedRecords().size(), 2u);  // that one lasted less than a second: no record
     // Each fault was told once.
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].text, kOptionUnwritable);
-    EXPECT_EQ(dialogs.shown[1].text, kTempoUnwritable);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kOptionUnwritable, kTempoUnwritable}));
 }
 
 // A full record store keeps the record waiting with its totals (the month total stays in step with the
@@ -247,20 +247,16 @@ TEST_F(DiskFaultTest, RestoreOnAFullDiskKeepsTheFlagAndIsStoredLater) {
 
     setIniWriteFailureForTesting(true);
     start();
-    const std::string reason = " (full disk or folder not writable)";
     EXPECT_EQ(log.lines,
-              (std::vector<std::string>{
-                  "warning: Could not write the ended connection's record and totals to " + option + reason,
-                  "warning: Could not write the waiting connections to " + tempo + reason,
-                  "warning: Could not write the start date to " + option + reason}));
+              (std::vector<std::string>{cannotWrite("the ended connection's record and totals", option),
+                                        cannotWrite("the waiting connections", tempo),
+                                        cannotWrite("the start date", option)}));
     EXPECT_EQ(readFile(option), optionBefore);
     EXPECT_EQ(tmp("ouinon"), "2");
     EXPECT_TRUE(engine.closedConnectionPending());
     run(2);  // still full
     // The user is told once of each file, not on every tick that tries again.
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].text, kOptionUnwritable);
-    EXPECT_EQ(dialogs.shown[1].text, kTempoUnwritable);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kOptionUnwritable, kTempoUnwritable}));
 
     setIniWriteFailureForTesting(false);
     run(1);
@@ -288,8 +284,7 @@ TEST_F(DiskFaultTest, AnUnusableStateFileIsToldOnceAndCountingGoesOn) {
     hangUp();
     EXPECT_EQ(storedRecords().size(), 2u);
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:14");
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, kTempoUnwritable);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kTempoUnwritable});
 }
 
 // Records changed while the disk is full are written, with the totals they imply, by the first
