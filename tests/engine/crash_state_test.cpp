@@ -55,8 +55,7 @@ TEST_F(CrashStateTest, InterruptedConnectionBecomesARecordAndTheTotals) {
         EXPECT_EQ(opt("Dernc Soir", "prix"), "0,5");
         EXPECT_EQ(opt("Dernc Soir", "forfaitdep"), "2");
         EXPECT_EQ(state.lastConnectionPlan, "Soir");
-        EXPECT_EQ(state.monthTotal, "05:42:10");
-        EXPECT_EQ(state.allowanceLeft, "14:17:50");
+        EXPECT_EQ(shownTotals(), "05:42:10 14:17:50");
         EXPECT_EQ(state.amountDue, "0,5");
         EXPECT_EQ(tmp("ouinon"), "1");
     }

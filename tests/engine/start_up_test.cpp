@@ -31,8 +31,7 @@ TEST_F(StartUpTest, LoadsTheLastPlanAndArmsTheTick) {
     EXPECT_EQ(state.temps2, "20");
     EXPECT_EQ(state.freeStart, "08:00:00");
     EXPECT_EQ(state.freeEnd, "20:00:00");
-    EXPECT_EQ(state.monthTotal, "12:30:00");
-    EXPECT_EQ(state.allowanceLeft, "07:30:00");
+    EXPECT_EQ(shownTotals(), "12:30:00 07:30:00");
     EXPECT_EQ(state.amountDue, "1,25");  // the stored amount, not the record's field
     EXPECT_EQ(state.connectionTime, "09:15:00");
     EXPECT_EQ(state.connectionDate, "08/12/2026");
@@ -90,8 +89,7 @@ TEST_F(StartUpTest, PlanBoxReloadsOnlyWhenItsTextChanges) {
     EXPECT_EQ(state.monthTotal, "shown");
 
     engine.setPlanName("A");
-    EXPECT_EQ(state.monthTotal, "12:30:00");
-    EXPECT_EQ(state.allowanceLeft, "03:00:00");
+    EXPECT_EQ(shownTotals(), "12:30:00 03:00:00");
     EXPECT_EQ(state.temps2, "20");
     EXPECT_EQ(state.amountDue, "0");  // the plan's "prix"
 

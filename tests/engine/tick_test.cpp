@@ -27,8 +27,7 @@ TEST_F(TickTest, FortyTwoMinuteConnectionGivesOneRecordAndGrowsTheTotal) {
     EXPECT_EQ(tmp("ouinon"), "2");
     run(42 * 60 + 10);  // to 21:47:43
     EXPECT_EQ(state.connectionLength, "00:42:10");
-    EXPECT_EQ(state.monthTotal, "01:42:10");
-    EXPECT_EQ(state.allowanceLeft, "18:17:50");
+    EXPECT_EQ(shownTotals(), "01:42:10 18:17:50");
     EXPECT_EQ(tmp("tempspassé"), "00:42:10");
 
     hangUp();

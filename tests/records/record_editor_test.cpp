@@ -20,9 +20,10 @@ protected:
         savePlan("Maison", "20", "0,12", "0,02");
         savePlan("Soir", "10", "0,10", "0,01");
         savePlan("Libre", "00", "0,15", "0,03");
-        records.load();
-        engine.startUp();
+        start();
     }
+    // The month total and allowance left the main window shows, through the editor's port.
+    std::string portTotals() { return engine.monthTotal() + " " + engine.allowanceLeft(); }
     // A plan as the settings panel saves it: allowance hours and prices, nothing due yet.
     void savePlan(const std::string& plan, const std::string& hours, const std::string& firstMinute,
                   const std::string& perMinute) {
@@ -77,8 +78,7 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
     rows.addDuration = "01:00:00";
     ASSERT_TRUE(editor.add(rows));
     EXPECT_EQ(totals("Maison"), "20:30:00 00:00:00");
-    EXPECT_EQ(engine.monthTotal(), "20:30:00");
-    EXPECT_EQ(engine.allowanceLeft(), "00:00:00");
+    EXPECT_EQ(portTotals(), "20:30:00 00:00:00");
     // 0 + 0,12 + 0,02 x 30 for the half hour beyond the allowance.
     EXPECT_EQ(get("Maison", "prix"), "0,72");
     EXPECT_EQ(state.amountDue, "0,72");
@@ -95,8 +95,7 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
     EXPECT_EQ(get("Maison", "prix"), "1,04");
     EXPECT_EQ(state.amountDue, "1,04");
     EXPECT_EQ(totals("Maison"), "20:40:00 00:00:00");
-    EXPECT_EQ(engine.monthTotal(), "20:40:00");
-    EXPECT_EQ(engine.allowanceLeft(), "00:00:00");
+    EXPECT_EQ(portTotals(), "20:40:00 00:00:00");
     EXPECT_EQ(fileKey(2), records.lines()[1]);
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -110,8 +109,7 @@ TEST_F(RecordEditorTest, AddsWithinTheAllowanceAndToAnotherPlan) {
     EXPECT_EQ(get("Maison", "prix"), "0");
     // The main window stays on the plan in use, which the next connection counts on.
     EXPECT_EQ(engine.planName(), "Soir");
-    EXPECT_EQ(engine.monthTotal(), "01:00:00");
-    EXPECT_EQ(engine.allowanceLeft(), "09:00:00");
+    EXPECT_EQ(portTotals(), "01:00:00 09:00:00");
     EXPECT_EQ(get("Soir", "temps"), "01:00:00");
 
     // A plan nobody saved gets its totals under its own name.
@@ -241,8 +239,7 @@ TEST_F(RecordEditorTest, AFullStoreTakesNoRecordAndKeepsTheTotals) {
     EXPECT_EQ(dialogs.shown[0].text, kFullStoreMessage);
     EXPECT_EQ(records.count(), 32767);
     EXPECT_EQ(totals("Maison"), "05:00:00 15:00:00");
-    EXPECT_EQ(engine.monthTotal(), "05:00:00");
-    EXPECT_EQ(engine.allowanceLeft(), "15:00:00");
+    EXPECT_EQ(portTotals(), "05:00:00 15:00:00");
 }
 
 TEST_F(RecordEditorTest, PricesThatAreNotNumbersCountAsZero) {
@@ -387,8 +384,7 @@ TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     editor.select(rows, 0);
     ASSERT_TRUE(editor.remove(rows));
     EXPECT_EQ(totals("Maison"), "04:00:00 16:00:00");
-    EXPECT_EQ(engine.monthTotal(), "04:00:00");
-    EXPECT_EQ(engine.allowanceLeft(), "16:00:00");
+    EXPECT_EQ(portTotals(), "04:00:00 16:00:00");
     EXPECT_EQ(lireini("Volume Maison", "mois", option), "400/40");
     EXPECT_EQ(state.monthVolume, (Volume{400, 40}));
     EXPECT_EQ(records.count(), 2);

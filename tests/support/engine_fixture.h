@@ -65,7 +65,8 @@ protected:
         return lireini(section, key, option);
     }
     std::string tmp(const std::string& key) { return lireini("plantage", key, tempo); }
-    // A plan's stored month total and allowance left, as "temps avf".
+    // The month total and allowance left the main window shows, and those a plan has stored.
+    std::string shownTotals() const { return state.monthTotal + " " + state.allowanceLeft; }
     std::string totals(const std::string& plan) {
         return opt("Dernc " + plan, "temps") + " " + opt("Dernc " + plan, "avf");
     }

@@ -29,8 +29,7 @@ protected:
         ecrireini("Forfaits", "Maison", "/1/0,12/0,02/0/0/20/00:00:00/00:00:00", option);
         ecrireini("Forfaits", "Soir", "/1/0,10/0,01/0/0/10/00:00:00/00:00:00", option);
         ecrireini("Typeconex", "Forfait", "Maison", option);
-        records.load();
-        engine.startUp();
+        start();
         clock.time = {21, 5, 9};
     }
     void open() {
