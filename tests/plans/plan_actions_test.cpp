@@ -54,11 +54,10 @@ TEST(PlanSettings, AllowanceAndMonthStartRepairs) {
 }
 
 TEST(PlanSettings, NamesThatCannotBePlans) {
-    EXPECT_FALSE(planNameRefusal("Maison"));
-    EXPECT_FALSE(planNameRefusal("Box / fibre"));
-    EXPECT_TRUE(planNameRefusal(""));
-    EXPECT_TRUE(planNameRefusal("a     |     b"));
-    EXPECT_TRUE(planNameRefusal("a\nb"));
+    for (const char* accepted : {"Maison", "Box / fibre"})
+        EXPECT_FALSE(planNameRefusal(accepted)) << accepted;
+    for (const char* refused : {"", "a     |     b", "a\nb"})
+        EXPECT_TRUE(planNameRefusal(refused)) << refused;
 }
 
 TEST_F(PlanActionsTest, SaveWritesTheRecordResetsTotalsAndRemovesOnlyThisPlansRecords) {
