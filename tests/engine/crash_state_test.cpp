@@ -93,7 +93,7 @@ TEST_F(CrashStateTest, MissingOrUnreadableCounterUsesTheNextFreeKey) {
     ecrireini("plantage", "tempspassé", "00:00:07", tempo);
     start();
     EXPECT_EQ(opt("nbdent", "n°"), "1");
-    std::vector<std::string> lines = storedRecords();
+    Lines lines = storedRecords();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 8), "00:05:00");
     EXPECT_EQ(lines[1].substr(0, 8), "00:00:07");
@@ -130,9 +130,7 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
 
     // The first is not recorded again, and the second, dead within its first second, leaves nothing.
     std::unique_ptr<StartedProgram> restarted = restart();
-    std::vector<std::string> lines = storedRecords();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir"));
+    EXPECT_EQ(storedRecords(), Lines{recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir")});
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:30");
 
     // A longer one, killed after the writer ran: recorded with the last figures shown.
@@ -144,7 +142,7 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
     }
     const MainState shown = restarted->state;
     std::unique_ptr<StartedProgram> third = restart();
-    lines = storedRecords();
+    const Lines lines = storedRecords();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(shown.connectionLength, "00:01:35");
     EXPECT_EQ(lines[1], recordLine("00:01:35", "21:00:00", "08/12/2026", "Soir"));

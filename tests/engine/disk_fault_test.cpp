@@ -101,16 +101,15 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     start();
     counted(30);
     // A start and thirty healthy ticks log nothing.
-    EXPECT_EQ(log.lines, std::vector<std::string>{});
+    EXPECT_EQ(log.lines, Lines{});
     const std::string optionBefore = readFile(option), tempoBefore = readFile(tempo);
 
     setIniWriteFailureForTesting(true);
     source.connected = false;
     run(5);
     // The failed writes are logged once each, not on every tick that tries them again.
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{cannotWrite("the ended connection's record and totals", option),
-                                        cannotWrite("the waiting connections", tempo)}));
+    EXPECT_EQ(log.lines, (Lines{cannotWrite("the ended connection's record and totals", option),
+                                cannotWrite("the waiting connections", tempo)}));
     // Nothing written, nothing lost: the files are whole and the connection waits in memory.
     EXPECT_EQ(readFile(option), optionBefore);
     EXPECT_EQ(readFile(tempo), tempoBefore);
@@ -128,9 +127,8 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     source.connected = true;
     run(1);  // the closings are stored before anything else
     EXPECT_FALSE(engine.closedConnectionPending());
-    EXPECT_EQ(storedRecords(),
-              (std::vector<std::string>{recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir"),
-                                        recordLine("00:00:02", "20:00:36", "08/12/2026", "Soir")}));
+    EXPECT_EQ(storedRecords(), (Lines{recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir"),
+                                      recordLine("00:00:02", "20:00:36", "08/12/2026", "Soir")}));
     EXPECT_EQ(opt("nbdent", "n°"), "2");
     EXPECT_EQ(totals("Soir"), "01:00:32 18:59:28");
     EXPECT_EQ(tmp("ouinon"), "2");  // the connection opened on that tick
@@ -138,7 +136,7 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     EXPECT_EQ(tmp("ouinon"), "1");
     EXPECT_EQ(storedRecords().size(), 2u);  // that one lasted less than a second: no record
     // Each fault was told once.
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kOptionUnwritable, kTempoUnwritable}));
+    EXPECT_EQ(dialogs.texts(), (Lines{kOptionUnwritable, kTempoUnwritable}));
 }
 
 // A full record store keeps the record waiting with its totals (the month total stays in step with the
@@ -215,8 +213,7 @@ TEST_F(DiskFaultTest, OnARealFullDiskNothingStoredIsLostAndTheConnectionIsStored
     disk.makeRoom();
     run(1);
     EXPECT_FALSE(engine.closedConnectionPending());
-    EXPECT_EQ(storedRecords(),
-              (std::vector<std::string>{before, recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir")}));
+    EXPECT_EQ(storedRecords(), (Lines{before, recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir")}));
     EXPECT_EQ(totals("Soir"), "01:00:30 18:59:30");
     EXPECT_EQ(opt("Typeconex", "Essai"), "");
     EXPECT_EQ(tmp("ouinon"), "1");
@@ -234,8 +231,7 @@ TEST_F(DiskFaultTest, KilledWhileTheEndedConnectionWaitsItIsRestoredOnce) {
 
     // Killed here. The next start restores the figures of the last crash-state write.
     restart();
-    ASSERT_EQ(storedRecords(),
-              std::vector<std::string>{recordLine("00:00:20", "20:00:00", "08/12/2026", "Soir")});
+    ASSERT_EQ(storedRecords(), Lines{recordLine("00:00:20", "20:00:00", "08/12/2026", "Soir")});
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:20");
     EXPECT_EQ(tmp("ouinon"), "1");
 }
@@ -248,27 +244,26 @@ TEST_F(DiskFaultTest, RestoreOnAFullDiskKeepsTheFlagAndIsStoredLater) {
     setIniWriteFailureForTesting(true);
     start();
     EXPECT_EQ(log.lines,
-              (std::vector<std::string>{cannotWrite("the ended connection's record and totals", option),
-                                        cannotWrite("the waiting connections", tempo),
-                                        cannotWrite("the start date", option)}));
+              (Lines{cannotWrite("the ended connection's record and totals", option),
+                     cannotWrite("the waiting connections", tempo), cannotWrite("the start date", option)}));
     EXPECT_EQ(readFile(option), optionBefore);
     EXPECT_EQ(tmp("ouinon"), "2");
     EXPECT_TRUE(engine.closedConnectionPending());
     run(2);  // still full
     // The user is told once of each file, not on every tick that tries again.
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kOptionUnwritable, kTempoUnwritable}));
+    EXPECT_EQ(dialogs.texts(), (Lines{kOptionUnwritable, kTempoUnwritable}));
 
     setIniWriteFailureForTesting(false);
     run(1);
     EXPECT_FALSE(engine.closedConnectionPending());
     const std::string record = recordLine("00:42:10", "21:05:33", "07/12/2026", "Soir");
-    EXPECT_EQ(storedRecords(), std::vector<std::string>{record});
+    EXPECT_EQ(storedRecords(), Lines{record});
     EXPECT_EQ(opt("Dernc Soir", "temps"), "05:42:10");
     EXPECT_EQ(tmp("ouinon"), "1");
     // A later start finds nothing more to restore.
     state = MainState{};
     start();
-    EXPECT_EQ(storedRecords(), std::vector<std::string>{record});
+    EXPECT_EQ(storedRecords(), Lines{record});
 }
 
 // A "tempo.ini" that cannot be written (here a folder) turns the crash recovery off: the user is
@@ -284,7 +279,7 @@ TEST_F(DiskFaultTest, AnUnusableStateFileIsToldOnceAndCountingGoesOn) {
     hangUp();
     EXPECT_EQ(storedRecords().size(), 2u);
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:14");
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kTempoUnwritable});
+    EXPECT_EQ(dialogs.texts(), Lines{kTempoUnwritable});
 }
 
 // Records changed while the disk is full are written, with the totals they imply, by the first

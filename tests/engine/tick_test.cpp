@@ -34,8 +34,7 @@ TEST_F(TickTest, FortyTwoMinuteConnectionGivesOneRecordAndGrowsTheTotal) {
     EXPECT_EQ(state.connectionText, "Non connecté");
     EXPECT_EQ(state.timer1Interval, 0);
     EXPECT_EQ(state.lastConnectionPlan, "Soir");
-    ASSERT_EQ(storedRecords(),
-              std::vector<std::string>{recordLine("00:42:10", "21:05:33", "08/12/2026", "Soir")});
+    ASSERT_EQ(storedRecords(), Lines{recordLine("00:42:10", "21:05:33", "08/12/2026", "Soir")});
     EXPECT_EQ(totals("Soir"), "01:42:10 18:17:50");
     EXPECT_EQ(tmp("ouinon"), "1");
 
@@ -55,8 +54,7 @@ TEST_F(TickTest, FreePeriodEveryDayIsNotCountedBoundsIncluded) {
     EXPECT_EQ(state.connectionTime, "20:00:01");
     run(3599);  // 21:00:00
     hangUp();
-    ASSERT_EQ(storedRecords().size(), 1u);
-    EXPECT_EQ(storedRecords()[0], recordLine("00:59:59", "20:00:01", "08/12/2026", "Nuit"));
+    EXPECT_EQ(storedRecords(), Lines{recordLine("00:59:59", "20:00:01", "08/12/2026", "Nuit")});
 
     // A counted connection still running when the free period begins is closed at its first second.
     connectAt(7, 59, 0);
@@ -223,8 +221,7 @@ TEST_F(TickTest, CountingGoesOnWhileTheWarningIsOpen) {
     if (boxes.open)
         boxes.whileOpen();
     EXPECT_EQ(boxes.shownCount, 1);
-    ASSERT_EQ(storedRecords(),
-              std::vector<std::string>{recordLine("00:00:36", "10:00:00", "08/12/2026", "Soir")});
+    ASSERT_EQ(storedRecords(), Lines{recordLine("00:00:36", "10:00:00", "08/12/2026", "Soir")});
     EXPECT_EQ(opt("Dernc Soir", "prix"), "0,1");  // the first minute, no whole minute yet
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:34");
 
@@ -244,10 +241,8 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithoutFreePeriodGivesTwoRecords) {
     EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     run(20);  // opens again at 00:00:01, counts to 00:00:20
     hangUp();
-    std::vector<std::string> lines = storedRecords();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], recordLine("00:00:09", "23:59:50", "08/12/2026", "P"));
-    EXPECT_EQ(lines[1], recordLine("00:00:19", "00:00:01", "09/12/2026", "P"));
+    EXPECT_EQ(storedRecords(), (Lines{recordLine("00:00:09", "23:59:50", "08/12/2026", "P"),
+                                      recordLine("00:00:19", "00:00:01", "09/12/2026", "P")}));
     EXPECT_EQ(opt("Dernc P", "temps"), "00:00:28");
 }
 
@@ -285,9 +280,7 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithFreePeriodIsOneRecord) {
         run(600);  // 00:10:00
         EXPECT_EQ(state.connectionLength, "00:20:00");
         hangUp();
-        std::vector<std::string> lines = storedRecords();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], recordLine("00:20:00", "23:50:00", "08/12/2026", "N"));
+        EXPECT_EQ(storedRecords(), Lines{recordLine("00:20:00", "23:50:00", "08/12/2026", "N")});
     }
 }
 
@@ -382,10 +375,9 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     run(30);
     EXPECT_EQ(state.planName, "Maison");
     hangUp();
-    EXPECT_EQ(storedRecords(),
-              (std::vector<std::string>{recordLine("00:05:01", "12:00:00", "08/12/2026", "Maison"),
-                                        recordLine("00:01:00", "12:05:01", "08/12/2026", "Mobile"),
-                                        recordLine("00:00:29", "12:06:01", "08/12/2026", "Maison")}));
+    EXPECT_EQ(storedRecords(), (Lines{recordLine("00:05:01", "12:00:00", "08/12/2026", "Maison"),
+                                      recordLine("00:01:00", "12:05:01", "08/12/2026", "Mobile"),
+                                      recordLine("00:00:29", "12:06:01", "08/12/2026", "Maison")}));
     EXPECT_EQ(totals("Maison"), "01:05:30 18:54:30");
     EXPECT_EQ(totals("Mobile"), "02:01:00 07:59:00");
 
@@ -430,8 +422,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     engine.tick();
     EXPECT_EQ(state.connectionLength, "00:00:10");
     hangUp();
-    EXPECT_EQ(storedRecords(),
-              std::vector<std::string>{recordLine("00:00:10", "12:00:29", "08/12/2026", "Libre")});
+    EXPECT_EQ(storedRecords(), Lines{recordLine("00:00:10", "12:00:29", "08/12/2026", "Libre")});
     // Frozen while the network stayed up: all of it is counted once the next tick confirms it.
     source.connected = true;
     run(11);

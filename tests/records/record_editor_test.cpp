@@ -82,8 +82,7 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
     // 0 + 0,12 + 0,02 x 30 for the half hour beyond the allowance.
     EXPECT_EQ(get("Maison", "prix"), "0,72");
     EXPECT_EQ(state.amountDue, "0,72");
-    EXPECT_EQ(records.lines(),
-              std::vector<std::string>{test::recordLine("01:00:00", "12:00:00", "08/12/2026", "Maison")});
+    EXPECT_EQ(records.lines(), test::Lines{test::recordLine("01:00:00", "12:00:00", "08/12/2026", "Maison")});
     EXPECT_EQ(fileKey(1), records.lines()[0]);
     // The add row is emptied and closed.
     EXPECT_FALSE(rows.addRowEnabled);

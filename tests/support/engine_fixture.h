@@ -21,6 +21,9 @@ namespace vq::test {
 inline const std::string kSep = "     |     ";
 inline const std::string kNoFree = "/1/0/0/0/0/20/00:00:00/00:00:00";
 
+// Lines of a file or of the record store, in order.
+using Lines = std::vector<std::string>;
+
 // A record's line as the store keeps it: its four fields joined by kSep.
 inline std::string recordLine(const std::string& duration, const std::string& start, const std::string& date,
                               const std::string& plan) {
@@ -132,7 +135,7 @@ protected:
         run(1);
     }
 
-    std::vector<std::string> storedRecords() {
+    Lines storedRecords() {
         RecordStore fresh(option);
         fresh.load();
         return fresh.lines();

@@ -106,8 +106,7 @@ TEST_F(CountingWindowTest, CountersFollowTheConnectionAndTheWarningBoxLetsTheCou
     source.connected = false;
     second();
     EXPECT_EQ(label("Connection").toStdString(), "Non connecté");
-    EXPECT_EQ(records.lines(),
-              std::vector<std::string>{recordLine("00:00:05", "10:00:00", "08/12/2026", "Soir")});
+    EXPECT_EQ(records.lines(), test::Lines{recordLine("00:00:05", "10:00:00", "08/12/2026", "Soir")});
     QTest::mouseClick(warning->buttons().first(), Qt::LeftButton);
     EXPECT_FALSE(warning->isVisible());
     EXPECT_EQ(asked, std::vector<std::string>());
