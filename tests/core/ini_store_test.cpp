@@ -152,18 +152,15 @@ TEST_P(IniStore, ReadingRules) {
 
     const std::string sec = "Enregistrement";
     EXPECT_EQ(lireini(sec, "0", path), "00:42:17     |     20:13:05     |     08/12/2026     |     Soir");
-    EXPECT_EQ(lireini(sec, "eq", path), "a=b;c#d[e]f");
-    EXPECT_EQ(lireini(sec, "#hash", path), "not a comment");
-    EXPECT_EQ(lireini(sec, ";semi", path), "");
-    EXPECT_EQ(lireini(sec, "dq", path), "  quoted  ");
-    EXPECT_EQ(lireini(sec, "sq", path), "x");
-    EXPECT_EQ(lireini(sec, "one", path), "\"open");
-    EXPECT_EQ(lireini(sec, "mixed", path), "\"x'");
-    EXPECT_EQ(lireini(sec, "lone", path), "\"");
-    EXPECT_EQ(lireini(sec, "empty", path), "");
     EXPECT_EQ(lireini(sec, "long", path), std::string(250, 'a') + "éééé");
-    EXPECT_EQ(lireini(sec, "late", path), "");  // only the first section of a name is read
-    EXPECT_EQ(lireini(sec, "hidden", path), "");
+    // "late" is in the second section of that name: only the first one is read.
+    const char* values[][2] = {
+        {"eq", "a=b;c#d[e]f"}, {"#hash", "not a comment"}, {";semi", ""},  {"dq", "  quoted  "}, {"sq", "x"},
+        {"one", "\"open"},     {"mixed", "\"x'"},          {"lone", "\""}, {"empty", ""},        {"late", ""},
+        {"hidden", ""},
+    };
+    for (const auto& [key, value] : values)
+        EXPECT_EQ(lireini(sec, key, path), value) << key;
     EXPECT_EQ(lireini("broken", "hidden", path), "");
     EXPECT_EQ(lireini("", "orphan", path), "");
     EXPECT_EQ(lireini("Section]]x", "k", path), "v");

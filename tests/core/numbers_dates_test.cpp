@@ -146,11 +146,9 @@ TEST(Dates, ParsesDayMonthYearAndRejectsImpossibleDates) {
 }
 
 TEST(Dates, CalendarArithmeticAndWeekdays) {
-    EXPECT_EQ(daysInMonth(2024, 2), 29);
-    EXPECT_EQ(daysInMonth(2026, 2), 28);
-    EXPECT_EQ(daysInMonth(2000, 2), 29);
-    EXPECT_EQ(daysInMonth(1900, 2), 28);
-    EXPECT_EQ(daysInMonth(2026, 4), 30);
+    const int months[][3] = {{2024, 2, 29}, {2026, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2026, 4, 30}};
+    for (const auto& [year, month, days] : months)
+        EXPECT_EQ(daysInMonth(year, month), days) << month << "/" << year;
 
     EXPECT_EQ(addDays(Date{2024, 2, 28}, 1), (Date{2024, 2, 29}));
     EXPECT_EQ(addDays(Date{2026, 2, 28}, 1), (Date{2026, 3, 1}));

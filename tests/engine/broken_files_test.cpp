@@ -13,7 +13,7 @@ namespace vq::test {
 namespace {
 
 std::string record(const std::string& length, const std::string& start) {
-    return length + kSep + start + kSep + "01/12/2026" + kSep + "Maison";
+    return recordLine(length, start, "01/12/2026", "Maison");
 }
 
 // A plan with its totals, as the settings panel saves it.
@@ -108,27 +108,23 @@ TEST(BrokenFilesTest, StartCountAndCloseKeepEveryReadableRecord) {
         FakeClock clock;
         FakeDialogs dialogs;
         ScriptedSource source;
-        RecordStore store(option);
-        MainState state;
-        Engine engine{state, Engine::Deps{clock, source, dialogs, store, nullptr, nullptr}, dir.path()};
-        store.load();
-        engine.startUp();
+        StartedProgram program(dir.path(), clock, source, dialogs);
         EXPECT_EQ(lireini("plantage", "ouinon", tempo), "1");
         source.connected = true;
         clock.time = TimeOfDay{20, 0, 0};
         for (int i = 0; i < 12; ++i) {
-            engine.tick();
-            engine.writeCheckpoint();
+            program.engine.tick();
+            program.engine.writeCheckpoint();
             clock.advance(1);
         }
         source.connected = false;
-        engine.tick();
+        program.engine.tick();
 
         clearIniCache();
         RecordStore after(option);
         after.load();
         std::vector<std::string> expected = c.kept;
-        expected.push_back("00:00:11" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Maison");
+        expected.push_back(recordLine("00:00:11", "20:00:00", "08/12/2026", "Maison"));
         EXPECT_EQ(after.lines(), expected);
         EXPECT_EQ(lireini("Dernc Maison", "temps", option), "01:00:11");
         EXPECT_EQ(lireini("plantage", "ouinon", tempo), "1");

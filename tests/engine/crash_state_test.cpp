@@ -12,19 +12,10 @@ using namespace std::string_literals;
 
 class CrashStateTest : public EngineTest {
 protected:
-    void leaveCrashState(const std::string& flag) {
-        ecrireini("plantage", "ouinon", flag, tempo);
-        ecrireini("plantage", "tempspassé", "00:42:10", tempo);
-        ecrireini("plantage", "tempstotal", "05:42:10", tempo);
-        ecrireini("plantage", "tempsrestant", "14:17:50", tempo);
-        ecrireini("plantage", "date", "07/12/2026", tempo);
-        ecrireini("plantage", "heuredep", "21:05:33", tempo);
-        ecrireini("plantage", "prix", "0,5", tempo);
-    }
     void threeRecords() {
         for (int k = 1; k <= 3; ++k)
             ecrireini("Enregistrement", std::to_string(k),
-                      "00:01:00" + kSep + "10:00:00" + kSep + "01/12/2026" + kSep + "Soir", option);
+                      recordLine("00:01:00", "10:00:00", "01/12/2026", "Soir"), option);
         ecrireini("nbdent", "n°", "3", option);
     }
 };
@@ -58,16 +49,13 @@ TEST_F(CrashStateTest, InterruptedConnectionBecomesARecordAndTheTotals) {
         start();
         EXPECT_TRUE(skinLoadedFirst);
         EXPECT_EQ(opt("nbdent", "n°"), "4");
-        EXPECT_EQ(opt("Enregistrement", "4"),
-                  "00:42:10" + kSep + "21:05:33" + kSep + "07/12/2026" + kSep + "Soir");
+        EXPECT_EQ(opt("Enregistrement", "4"), recordLine("00:42:10", "21:05:33", "07/12/2026", "Soir"));
         EXPECT_EQ(records.count(), 4);
-        EXPECT_EQ(opt("Dernc Soir", "temps"), "05:42:10");
-        EXPECT_EQ(opt("Dernc Soir", "avf"), "14:17:50");
+        EXPECT_EQ(totals("Soir"), "05:42:10 14:17:50");
         EXPECT_EQ(opt("Dernc Soir", "prix"), "0,5");
         EXPECT_EQ(opt("Dernc Soir", "forfaitdep"), "2");
         EXPECT_EQ(state.lastConnectionPlan, "Soir");
-        EXPECT_EQ(state.monthTotal, "05:42:10");
-        EXPECT_EQ(state.allowanceLeft, "14:17:50");
+        EXPECT_EQ(shownTotals(), "05:42:10 14:17:50");
         EXPECT_EQ(state.amountDue, "0,5");
         EXPECT_EQ(tmp("ouinon"), "1");
     }
@@ -95,19 +83,17 @@ TEST_F(CrashStateTest, MissingOrUnreadableCounterUsesTheNextFreeKey) {
     leaveCrashState("2");
     start();  // no records at all
     EXPECT_EQ(opt("nbdent", "n°"), "1");
-    EXPECT_EQ(opt("Enregistrement", "1"),
-              "00:42:10" + kSep + "21:05:33" + kSep + "07/12/2026" + kSep + "Soir");
+    EXPECT_EQ(opt("Enregistrement", "1"), recordLine("00:42:10", "21:05:33", "07/12/2026", "Soir"));
 
     state = MainState{};
-    ecrireini("Enregistrement", "0", "00:05:00" + kSep + "09:00:00" + kSep + "01/12/2026" + kSep + "Soir",
-              option);
+    ecrireini("Enregistrement", "0", recordLine("00:05:00", "09:00:00", "01/12/2026", "Soir"), option);
     ecrireini("Enregistrement", "1", "", option);
     ecrireini("nbdent", "n°", "abc", option);
     leaveCrashState("2");
     ecrireini("plantage", "tempspassé", "00:00:07", tempo);
     start();
     EXPECT_EQ(opt("nbdent", "n°"), "1");
-    std::vector<std::string> lines = storedRecords();
+    Lines lines = storedRecords();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 8), "00:05:00");
     EXPECT_EQ(lines[1].substr(0, 8), "00:00:07");
@@ -144,9 +130,7 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
 
     // The first is not recorded again, and the second, dead within its first second, leaves nothing.
     std::unique_ptr<StartedProgram> restarted = restart();
-    std::vector<std::string> lines = storedRecords();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "00:00:30" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir");
+    EXPECT_EQ(storedRecords(), Lines{recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir")});
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:30");
 
     // A longer one, killed after the writer ran: recorded with the last figures shown.
@@ -158,14 +142,13 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
     }
     const MainState shown = restarted->state;
     std::unique_ptr<StartedProgram> third = restart();
-    lines = storedRecords();
+    const Lines lines = storedRecords();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(shown.connectionLength, "00:01:35");
-    EXPECT_EQ(lines[1], "00:01:35" + kSep + "21:00:00" + kSep + "08/12/2026" + kSep + "Soir");
+    EXPECT_EQ(lines[1], recordLine("00:01:35", "21:00:00", "08/12/2026", "Soir"));
     EXPECT_EQ(shown.monthTotal, "01:02:05");
     EXPECT_EQ(shown.allowanceLeft, "18:57:55");
-    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:02:05");
-    EXPECT_EQ(opt("Dernc Soir", "avf"), "18:57:55");
+    EXPECT_EQ(totals("Soir"), "01:02:05 18:57:55");
     EXPECT_EQ(third->state.monthTotal, "01:02:05");
 }
 

@@ -86,6 +86,10 @@ protected:
     }
     void TearDown() override { setIniWriteFailureForTesting(false); }
 
+    // The warning logged when `what` could not be written to `file`.
+    static std::string cannotWrite(const std::string& what, const std::string& file) {
+        return "warning: Could not write " + what + " to " + file + " (full disk or folder not writable)";
+    }
     void counted(int seconds) {
         connectAt(20, 0, 0);
         run(seconds);
@@ -97,18 +101,15 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     start();
     counted(30);
     // A start and thirty healthy ticks log nothing.
-    EXPECT_EQ(log.lines, std::vector<std::string>{});
+    EXPECT_EQ(log.lines, Lines{});
     const std::string optionBefore = readFile(option), tempoBefore = readFile(tempo);
 
     setIniWriteFailureForTesting(true);
     source.connected = false;
     run(5);
     // The failed writes are logged once each, not on every tick that tries them again.
-    const std::string reason = " (full disk or folder not writable)";
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{
-                  "warning: Could not write the ended connection's record and totals to " + option + reason,
-                  "warning: Could not write the waiting connections to " + tempo + reason}));
+    EXPECT_EQ(log.lines, (Lines{cannotWrite("the ended connection's record and totals", option),
+                                cannotWrite("the waiting connections", tempo)}));
     // Nothing written, nothing lost: the files are whole and the connection waits in memory.
     EXPECT_EQ(readFile(option), optionBefore);
     EXPECT_EQ(readFile(tempo), tempoBefore);
@@ -126,20 +127,16 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
     source.connected = true;
     run(1);  // the closings are stored before anything else
     EXPECT_FALSE(engine.closedConnectionPending());
-    EXPECT_EQ(storedRecords(), (std::vector<std::string>{
-                                   "00:00:30" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir",
-                                   "00:00:02" + kSep + "20:00:36" + kSep + "08/12/2026" + kSep + "Soir"}));
+    EXPECT_EQ(storedRecords(), (Lines{recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir"),
+                                      recordLine("00:00:02", "20:00:36", "08/12/2026", "Soir")}));
     EXPECT_EQ(opt("nbdent", "n°"), "2");
-    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:32");
-    EXPECT_EQ(opt("Dernc Soir", "avf"), "18:59:28");
+    EXPECT_EQ(totals("Soir"), "01:00:32 18:59:28");
     EXPECT_EQ(tmp("ouinon"), "2");  // the connection opened on that tick
     hangUp();
     EXPECT_EQ(tmp("ouinon"), "1");
     EXPECT_EQ(storedRecords().size(), 2u);  // that one lasted less than a second: no record
     // Each fault was told once.
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].text, kOptionUnwritable);
-    EXPECT_EQ(dialogs.shown[1].text, kTempoUnwritable);
+    EXPECT_EQ(dialogs.texts(), (Lines{kOptionUnwritable, kTempoUnwritable}));
 }
 
 // A full record store keeps the record waiting with its totals (the month total stays in step with the
@@ -175,10 +172,9 @@ TEST_F(DiskFaultTest, AFullStoreKeepsConnectionsWaitingInTheCheckpointUntilThere
     EXPECT_FALSE(again->engine.closedConnectionPending());
     const std::vector<std::string> stored = storedRecords();
     ASSERT_EQ(stored.size(), 32767u);
-    EXPECT_EQ(stored[32765], "00:00:10" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir");
-    EXPECT_EQ(stored[32766], "00:00:02" + kSep + "20:00:12" + kSep + "08/12/2026" + kSep + "Soir");
-    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:12");
-    EXPECT_EQ(opt("Dernc Soir", "avf"), "18:59:48");
+    EXPECT_EQ(stored[32765], recordLine("00:00:10", "20:00:00", "08/12/2026", "Soir"));
+    EXPECT_EQ(stored[32766], recordLine("00:00:02", "20:00:12", "08/12/2026", "Soir"));
+    EXPECT_EQ(totals("Soir"), "01:00:12 18:59:48");
     // Their volumes waited with them.
     EXPECT_EQ(again->records.volumeAt(32765), (Volume{1000, 100}));
     EXPECT_EQ(again->records.volumeAt(32766), (Volume{0, 0}));
@@ -196,7 +192,7 @@ TEST_F(DiskFaultTest, OnARealFullDiskNothingStoredIsLostAndTheConnectionIsStored
     TinyDisk disk(dir.path());
     if (const std::string why = disk.mount(); !why.empty())
         VQ_CANNOT_RUN_HERE("no tiny file system on " + dir.path() + ": " + why);
-    const std::string before = "01:00:00" + kSep + "09:00:00" + kSep + "01/12/2026" + kSep + "Soir";
+    const std::string before = recordLine("01:00:00", "09:00:00", "01/12/2026", "Soir");
     savePlan("Soir", kNoFree, "01:00:00", "19:00:00");
     ecrireini("Enregistrement", "1", before, option);
     ecrireini("nbdent", "n°", "1", option);
@@ -217,10 +213,8 @@ TEST_F(DiskFaultTest, OnARealFullDiskNothingStoredIsLostAndTheConnectionIsStored
     disk.makeRoom();
     run(1);
     EXPECT_FALSE(engine.closedConnectionPending());
-    EXPECT_EQ(storedRecords(), (std::vector<std::string>{before, "00:00:30" + kSep + "20:00:00" + kSep +
-                                                                     "08/12/2026" + kSep + "Soir"}));
-    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:30");
-    EXPECT_EQ(opt("Dernc Soir", "avf"), "18:59:30");
+    EXPECT_EQ(storedRecords(), (Lines{before, recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir")}));
+    EXPECT_EQ(totals("Soir"), "01:00:30 18:59:30");
     EXPECT_EQ(opt("Typeconex", "Essai"), "");
     EXPECT_EQ(tmp("ouinon"), "1");
 #endif
@@ -237,51 +231,39 @@ TEST_F(DiskFaultTest, KilledWhileTheEndedConnectionWaitsItIsRestoredOnce) {
 
     // Killed here. The next start restores the figures of the last crash-state write.
     restart();
-    ASSERT_EQ(storedRecords(),
-              std::vector<std::string>{"00:00:20" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir"});
+    ASSERT_EQ(storedRecords(), Lines{recordLine("00:00:20", "20:00:00", "08/12/2026", "Soir")});
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:20");
     EXPECT_EQ(tmp("ouinon"), "1");
 }
 
 TEST_F(DiskFaultTest, RestoreOnAFullDiskKeepsTheFlagAndIsStoredLater) {
     savePlan("Soir", kNoFree, "05:00:00", "15:00:00");
-    ecrireini("plantage", "ouinon", "2", tempo);
-    ecrireini("plantage", "tempspassé", "00:42:10", tempo);
-    ecrireini("plantage", "tempstotal", "05:42:10", tempo);
-    ecrireini("plantage", "tempsrestant", "14:17:50", tempo);
-    ecrireini("plantage", "date", "07/12/2026", tempo);
-    ecrireini("plantage", "heuredep", "21:05:33", tempo);
-    ecrireini("plantage", "prix", "0", tempo);
+    leaveCrashState("2", "0");
     const std::string optionBefore = readFile(option);
 
     setIniWriteFailureForTesting(true);
     start();
-    const std::string reason = " (full disk or folder not writable)";
     EXPECT_EQ(log.lines,
-              (std::vector<std::string>{
-                  "warning: Could not write the ended connection's record and totals to " + option + reason,
-                  "warning: Could not write the waiting connections to " + tempo + reason,
-                  "warning: Could not write the start date to " + option + reason}));
+              (Lines{cannotWrite("the ended connection's record and totals", option),
+                     cannotWrite("the waiting connections", tempo), cannotWrite("the start date", option)}));
     EXPECT_EQ(readFile(option), optionBefore);
     EXPECT_EQ(tmp("ouinon"), "2");
     EXPECT_TRUE(engine.closedConnectionPending());
     run(2);  // still full
     // The user is told once of each file, not on every tick that tries again.
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].text, kOptionUnwritable);
-    EXPECT_EQ(dialogs.shown[1].text, kTempoUnwritable);
+    EXPECT_EQ(dialogs.texts(), (Lines{kOptionUnwritable, kTempoUnwritable}));
 
     setIniWriteFailureForTesting(false);
     run(1);
     EXPECT_FALSE(engine.closedConnectionPending());
-    const std::string record = "00:42:10" + kSep + "21:05:33" + kSep + "07/12/2026" + kSep + "Soir";
-    EXPECT_EQ(storedRecords(), std::vector<std::string>{record});
+    const std::string record = recordLine("00:42:10", "21:05:33", "07/12/2026", "Soir");
+    EXPECT_EQ(storedRecords(), Lines{record});
     EXPECT_EQ(opt("Dernc Soir", "temps"), "05:42:10");
     EXPECT_EQ(tmp("ouinon"), "1");
     // A later start finds nothing more to restore.
     state = MainState{};
     start();
-    EXPECT_EQ(storedRecords(), std::vector<std::string>{record});
+    EXPECT_EQ(storedRecords(), Lines{record});
 }
 
 // A "tempo.ini" that cannot be written (here a folder) turns the crash recovery off: the user is
@@ -297,16 +279,14 @@ TEST_F(DiskFaultTest, AnUnusableStateFileIsToldOnceAndCountingGoesOn) {
     hangUp();
     EXPECT_EQ(storedRecords().size(), 2u);
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:14");
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, kTempoUnwritable);
+    EXPECT_EQ(dialogs.texts(), Lines{kTempoUnwritable});
 }
 
 // Records changed while the disk is full are written, with the totals they imply, by the first
 // write that succeeds; until then the editor works on the values it could not write.
 TEST_F(DiskFaultTest, RecordEditsOnAFullDiskAreWrittenWithTheirTotalsLater) {
     savePlan("Soir", kNoFree, "01:00:00", "19:00:00");
-    ecrireini("Enregistrement", "1", "01:00:00" + kSep + "09:00:00" + kSep + "01/12/2026" + kSep + "Soir",
-              option);
+    ecrireini("Enregistrement", "1", recordLine("01:00:00", "09:00:00", "01/12/2026", "Soir"), option);
     ecrireini("nbdent", "n°", "1", option);
     start();
     RecordEditor editor(records, engine, dialogs);
@@ -327,8 +307,7 @@ TEST_F(DiskFaultTest, RecordEditsOnAFullDiskAreWrittenWithTheirTotalsLater) {
     editor.select(rows, 0);
     ASSERT_TRUE(editor.remove(rows));
     EXPECT_EQ(storedRecords().size(), 2u);
-    EXPECT_EQ(opt("Dernc Soir", "temps"), "00:30:00");
-    EXPECT_EQ(opt("Dernc Soir", "avf"), "19:30:00");
+    EXPECT_EQ(totals("Soir"), "00:30:00 19:30:00");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(InterruptedWritesTest, EveryInstantOfAClosingEndsInOneRecordAndTheSameTot
     const std::string tempoAfter = readFile(tempo);
     ASSERT_EQ(storedRecords().size(), 1u);
     const std::string record = storedRecords()[0];
-    EXPECT_EQ(record, "00:00:43" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir");
+    EXPECT_EQ(record, recordLine("00:00:43", "20:00:00", "08/12/2026", "Soir"));
     const std::string temps = opt("Dernc Soir", "temps"), avf = opt("Dernc Soir", "avf");
     EXPECT_EQ(temps, "01:00:43");
 
@@ -75,7 +75,7 @@ TEST_F(InterruptedWritesTest, EveryInstantOfAClosingEndsInOneRecordAndTheSameTot
             EXPECT_EQ(opt("Dernc Soir", "temps"), temps);
             EXPECT_EQ(opt("Dernc Soir", "avf"), avf);
         } else {
-            EXPECT_EQ(lines[0], "00:00:40" + kSep + "20:00:00" + kSep + "08/12/2026" + kSep + "Soir");
+            EXPECT_EQ(lines[0], recordLine("00:00:40", "20:00:00", "08/12/2026", "Soir"));
             EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:40");
         }
         EXPECT_EQ(tmp("ouinon"), "1");
@@ -91,10 +91,8 @@ TEST_F(InterruptedWritesTest, RecordEditsReachTheFileTogetherWithTheirTotals) {
     // A plan without allowance: its time is billed, and every change is shown on the main window
     // between the writes.
     savePlan("Libre", "/1/1/1/10/0/00/00:00:00/00:00:00", "02:00:00", "00:00:00", "10");
-    ecrireini("Enregistrement", "1", "01:00:00" + kSep + "09:00:00" + kSep + "01/12/2026" + kSep + "Libre",
-              option);
-    ecrireini("Enregistrement", "2", "01:00:00" + kSep + "10:00:00" + kSep + "02/12/2026" + kSep + "Libre",
-              option);
+    ecrireini("Enregistrement", "1", recordLine("01:00:00", "09:00:00", "01/12/2026", "Libre"), option);
+    ecrireini("Enregistrement", "2", recordLine("01:00:00", "10:00:00", "02/12/2026", "Libre"), option);
     ecrireini("nbdent", "n°", "2", option);
     start();
     RecordEditor editor(records, engine, dialogs);

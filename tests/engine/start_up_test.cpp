@@ -31,8 +31,7 @@ TEST_F(StartUpTest, LoadsTheLastPlanAndArmsTheTick) {
     EXPECT_EQ(state.temps2, "20");
     EXPECT_EQ(state.freeStart, "08:00:00");
     EXPECT_EQ(state.freeEnd, "20:00:00");
-    EXPECT_EQ(state.monthTotal, "12:30:00");
-    EXPECT_EQ(state.allowanceLeft, "07:30:00");
+    EXPECT_EQ(shownTotals(), "12:30:00 07:30:00");
     EXPECT_EQ(state.amountDue, "1,25");  // the stored amount, not the record's field
     EXPECT_EQ(state.connectionTime, "09:15:00");
     EXPECT_EQ(state.connectionDate, "08/12/2026");
@@ -90,8 +89,7 @@ TEST_F(StartUpTest, PlanBoxReloadsOnlyWhenItsTextChanges) {
     EXPECT_EQ(state.monthTotal, "shown");
 
     engine.setPlanName("A");
-    EXPECT_EQ(state.monthTotal, "12:30:00");
-    EXPECT_EQ(state.allowanceLeft, "03:00:00");
+    EXPECT_EQ(shownTotals(), "12:30:00 03:00:00");
     EXPECT_EQ(state.temps2, "20");
     EXPECT_EQ(state.amountDue, "0");  // the plan's "prix"
 
@@ -123,44 +121,35 @@ TEST_F(StartUpTest, PlanBoxReloadsOnlyWhenItsTextChanges) {
 
 TEST(DayProgressTest, WeekdayOfTheDayBox) {
     int day = 5;
-    recojour("Dimanche", day);
-    EXPECT_EQ(day, 1);
-    recojour("Samedi", day);
-    EXPECT_EQ(day, 7);
-    recojour("Lundi", day);
-    EXPECT_EQ(day, 2);
-    recojour("La Semaine", day);
-    EXPECT_EQ(day, 2);
-    recojour("lundi", day);  // exact comparison
-    EXPECT_EQ(day, 2);
-    recojour("", day);
-    EXPECT_EQ(day, 0);
+    // "La Semaine" and "lundi" (the comparison is exact) leave the day as it was.
+    for (auto [box, expected] : std::initializer_list<std::pair<const char*, int>>{
+             {"Dimanche", 1}, {"Samedi", 7}, {"Lundi", 2}, {"La Semaine", 2}, {"lundi", 2}, {"", 0}}) {
+        recojour(box, day);
+        EXPECT_EQ(day, expected) << box;
+    }
 }
 
 TEST(DayProgressTest, ProgressBarFromAllowanceAndMonthTotal) {
     float max = 100, value = 0;
-    progressbar("20", "07:45:10", max, value);
-    EXPECT_EQ(max, 20);
-    EXPECT_EQ(value, 7);
-    progressbar("20", "03:00:00", max, value);
-    progressbar("20", "21:10:00", max, value);  // beyond the allowance: a full bar
-    EXPECT_EQ(value, 20);
-    progressbar("20", "20:00:01", max, value);
-    EXPECT_EQ(value, 20);
-    progressbar("00", "05:00:00", max, value);
-    EXPECT_EQ(max, 20);
-    EXPECT_EQ(value, 20);
-    progressbar("150", "123:00:00", max, value);  // three hour digits
-    EXPECT_EQ(max, 150);
-    EXPECT_EQ(value, 123);
-    progressbar("100", "120:30:00", max, value);
-    EXPECT_EQ(value, 100);
-    progressbar("02h", "", max, value);  // not a whole number of hours: no allowance, a full bar
-    EXPECT_EQ(max, 20);
-    EXPECT_EQ(value, 20);
-    progressbar("10", "05:00:00", max, value);  // a lower maximum never leaves the value above it
-    EXPECT_EQ(max, 10);
-    EXPECT_EQ(value, 5);
+    const struct {
+        const char *hours, *total;
+        float max, value;
+    } cases[] = {
+        {"20", "07:45:10", 20, 7},
+        {"20", "03:00:00", 20, 3},
+        {"20", "21:10:00", 20, 20},  // beyond the allowance: a full bar
+        {"20", "20:00:01", 20, 20},
+        {"00", "05:00:00", 20, 20},
+        {"150", "123:00:00", 150, 123},  // three hour digits
+        {"100", "120:30:00", 100, 100},
+        {"02h", "", 20, 20},        // not a whole number of hours: no allowance, a full bar
+        {"10", "05:00:00", 10, 5},  // a lower maximum never leaves the value above it
+    };
+    for (const auto& c : cases) {
+        progressbar(c.hours, c.total, max, value);
+        EXPECT_EQ(max, c.max) << c.hours << " " << c.total;
+        EXPECT_EQ(value, c.value) << c.hours << " " << c.total;
+    }
     progressbar("5", "", max, value);
     EXPECT_LE(value, max);
 }

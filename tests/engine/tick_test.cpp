@@ -27,18 +27,15 @@ TEST_F(TickTest, FortyTwoMinuteConnectionGivesOneRecordAndGrowsTheTotal) {
     EXPECT_EQ(tmp("ouinon"), "2");
     run(42 * 60 + 10);  // to 21:47:43
     EXPECT_EQ(state.connectionLength, "00:42:10");
-    EXPECT_EQ(state.monthTotal, "01:42:10");
-    EXPECT_EQ(state.allowanceLeft, "18:17:50");
+    EXPECT_EQ(shownTotals(), "01:42:10 18:17:50");
     EXPECT_EQ(tmp("tempspassé"), "00:42:10");
 
     hangUp();
     EXPECT_EQ(state.connectionText, "Non connecté");
     EXPECT_EQ(state.timer1Interval, 0);
     EXPECT_EQ(state.lastConnectionPlan, "Soir");
-    ASSERT_EQ(storedRecords(),
-              std::vector<std::string>{"00:42:10" + kSep + "21:05:33" + kSep + "08/12/2026" + kSep + "Soir"});
-    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:42:10");
-    EXPECT_EQ(opt("Dernc Soir", "avf"), "18:17:50");
+    ASSERT_EQ(storedRecords(), Lines{recordLine("00:42:10", "21:05:33", "08/12/2026", "Soir")});
+    EXPECT_EQ(totals("Soir"), "01:42:10 18:17:50");
     EXPECT_EQ(tmp("ouinon"), "1");
 
     // Idle ticks afterwards store nothing more.
@@ -57,8 +54,7 @@ TEST_F(TickTest, FreePeriodEveryDayIsNotCountedBoundsIncluded) {
     EXPECT_EQ(state.connectionTime, "20:00:01");
     run(3599);  // 21:00:00
     hangUp();
-    ASSERT_EQ(storedRecords().size(), 1u);
-    EXPECT_EQ(storedRecords()[0], "00:59:59" + kSep + "20:00:01" + kSep + "08/12/2026" + kSep + "Nuit");
+    EXPECT_EQ(storedRecords(), Lines{recordLine("00:59:59", "20:00:01", "08/12/2026", "Nuit")});
 
     // A counted connection still running when the free period begins is closed at its first second.
     connectAt(7, 59, 0);
@@ -67,7 +63,7 @@ TEST_F(TickTest, FreePeriodEveryDayIsNotCountedBoundsIncluded) {
     run(1);  // 08:00:00
     EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     ASSERT_EQ(storedRecords().size(), 2u);
-    EXPECT_EQ(storedRecords()[1], "00:00:59" + kSep + "07:59:00" + kSep + "08/12/2026" + kSep + "Nuit");
+    EXPECT_EQ(storedRecords()[1], recordLine("00:00:59", "07:59:00", "08/12/2026", "Nuit"));
     EXPECT_EQ(opt("Dernc Nuit", "temps"), "01:00:58");
 }
 
@@ -225,8 +221,7 @@ TEST_F(TickTest, CountingGoesOnWhileTheWarningIsOpen) {
     if (boxes.open)
         boxes.whileOpen();
     EXPECT_EQ(boxes.shownCount, 1);
-    ASSERT_EQ(storedRecords(),
-              std::vector<std::string>{"00:00:36" + kSep + "10:00:00" + kSep + "08/12/2026" + kSep + "Soir"});
+    ASSERT_EQ(storedRecords(), Lines{recordLine("00:00:36", "10:00:00", "08/12/2026", "Soir")});
     EXPECT_EQ(opt("Dernc Soir", "prix"), "0,1");  // the first minute, no whole minute yet
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:34");
 
@@ -246,10 +241,8 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithoutFreePeriodGivesTwoRecords) {
     EXPECT_EQ(state.etatconnexion, ConnectionState::Closed);
     run(20);  // opens again at 00:00:01, counts to 00:00:20
     hangUp();
-    std::vector<std::string> lines = storedRecords();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "00:00:09" + kSep + "23:59:50" + kSep + "08/12/2026" + kSep + "P");
-    EXPECT_EQ(lines[1], "00:00:19" + kSep + "00:00:01" + kSep + "09/12/2026" + kSep + "P");
+    EXPECT_EQ(storedRecords(), (Lines{recordLine("00:00:09", "23:59:50", "08/12/2026", "P"),
+                                      recordLine("00:00:19", "00:00:01", "09/12/2026", "P")}));
     EXPECT_EQ(opt("Dernc P", "temps"), "00:00:28");
 }
 
@@ -287,9 +280,7 @@ TEST_F(TickTest, ConnectionAcrossMidnightWithFreePeriodIsOneRecord) {
         run(600);  // 00:10:00
         EXPECT_EQ(state.connectionLength, "00:20:00");
         hangUp();
-        std::vector<std::string> lines = storedRecords();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], "00:20:00" + kSep + "23:50:00" + kSep + "08/12/2026" + kSep + "N");
+        EXPECT_EQ(storedRecords(), Lines{recordLine("00:20:00", "23:50:00", "08/12/2026", "N")});
     }
 }
 
@@ -314,7 +305,7 @@ TEST_F(TickTest, ClockSetBackKeepsCountingFromTheShownLength) {
     run(5);
     hangUp();
     ASSERT_EQ(storedRecords().size(), 2u);
-    EXPECT_EQ(storedRecords()[1], "00:00:10" + kSep + "01:59:55" + kSep + "08/12/2026" + kSep + "P");
+    EXPECT_EQ(storedRecords()[1], recordLine("00:00:10", "01:59:55", "08/12/2026", "P"));
     EXPECT_EQ(opt("Dernc P", "temps"), "00:02:10");
 }
 
@@ -353,7 +344,7 @@ TEST_F(TickTest, AConnectionThatUsesUpTheAllowanceIsBilledOnlyBeyondIt) {
     connectAt(10, 0, 0);
     run(83);
     hangUp();
-    EXPECT_EQ(storedRecords().back(), "00:01:23" + kSep + "10:00:00" + kSep + "08/12/2026" + kSep + "Maison");
+    EXPECT_EQ(storedRecords().back(), recordLine("00:01:23", "10:00:00", "08/12/2026", "Maison"));
     EXPECT_EQ(opt("Dernc Maison", "prix"), "0,12");
     // The next connection opens with nothing left: all of it is billed (0,12 + 2 x 0,02).
     source.connected = true;
@@ -384,14 +375,11 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     run(30);
     EXPECT_EQ(state.planName, "Maison");
     hangUp();
-    EXPECT_EQ(storedRecords(), (std::vector<std::string>{
-                                   "00:05:01" + kSep + "12:00:00" + kSep + "08/12/2026" + kSep + "Maison",
-                                   "00:01:00" + kSep + "12:05:01" + kSep + "08/12/2026" + kSep + "Mobile",
-                                   "00:00:29" + kSep + "12:06:01" + kSep + "08/12/2026" + kSep + "Maison"}));
-    EXPECT_EQ(opt("Dernc Maison", "temps"), "01:05:30");
-    EXPECT_EQ(opt("Dernc Maison", "avf"), "18:54:30");
-    EXPECT_EQ(opt("Dernc Mobile", "temps"), "02:01:00");
-    EXPECT_EQ(opt("Dernc Mobile", "avf"), "07:59:00");
+    EXPECT_EQ(storedRecords(), (Lines{recordLine("00:05:01", "12:00:00", "08/12/2026", "Maison"),
+                                      recordLine("00:01:00", "12:05:01", "08/12/2026", "Mobile"),
+                                      recordLine("00:00:29", "12:06:01", "08/12/2026", "Maison")}));
+    EXPECT_EQ(totals("Maison"), "01:05:30 18:54:30");
+    EXPECT_EQ(totals("Mobile"), "02:01:00 07:59:00");
 
     // A named connection that ends gives the plan back too; a plan picked by hand mid-connection
     // takes the time from then on only.
@@ -408,8 +396,8 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     hangUp();
     const std::vector<std::string> all = storedRecords();
     ASSERT_EQ(all.size(), 6u);
-    EXPECT_EQ(all[4], "00:00:19" + kSep + "12:06:43" + kSep + "08/12/2026" + kSep + "Maison");
-    EXPECT_EQ(all[5], "00:00:04" + kSep + "12:07:03" + kSep + "08/12/2026" + kSep + "Mobile");
+    EXPECT_EQ(all[4], recordLine("00:00:19", "12:06:43", "08/12/2026", "Maison"));
+    EXPECT_EQ(all[5], recordLine("00:00:04", "12:07:03", "08/12/2026", "Mobile"));
 }
 
 TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
@@ -434,8 +422,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     engine.tick();
     EXPECT_EQ(state.connectionLength, "00:00:10");
     hangUp();
-    EXPECT_EQ(storedRecords(), std::vector<std::string>{"00:00:10" + kSep + "12:00:29" + kSep + "08/12/2026" +
-                                                        kSep + "Libre"});
+    EXPECT_EQ(storedRecords(), Lines{recordLine("00:00:10", "12:00:29", "08/12/2026", "Libre")});
     // Frozen while the network stayed up: all of it is counted once the next tick confirms it.
     source.connected = true;
     run(11);

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "core/ini_store.h"
 #include "core/ini_text.h"
 #include "fuzz_support.h"
+#include "support/fakes.h"
 
 namespace {
 
@@ -43,13 +42,6 @@ std::vector<std::pair<std::string, std::string>> othersOf(const std::string& sec
     return entries;
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::size_t codePoints(const std::string& s) {
     std::size_t n = 0;
     for (unsigned char c : s)
@@ -71,10 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static unsigned run = 0;
     const std::string path = vq::fuzz::scratchFolder() + "/f" + std::to_string(run++ % 512) + ".ini";
     std::filesystem::remove(path);
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << content;
-    }
+    vq::test::writeFile(path, content);
 
     const std::string first = vq::lireini(section, key, path);
     check(codePoints(first) <= 254, "a value read back is at most 254 characters");
@@ -88,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
     if (breaksFile) {
         check(!stored, "a name or value that would break the file is refused");
-        check(readAll(path) == content, "a refused write leaves the file untouched");
+        check(vq::test::readFile(path) == content, "a refused write leaves the file untouched");
     }
     if (stored && vq::iniValueStorable(value)) {
         check(vq::lireini(section, key, path) == value, "a stored value reads back");

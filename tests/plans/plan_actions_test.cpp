@@ -32,12 +32,6 @@ protected:
     std::string ini(const std::string& section, const std::string& key) {
         return lireini(section, key, option);
     }
-    std::vector<std::string> titles() const {
-        std::vector<std::string> t;
-        for (const auto& s : dialogs.shown)
-            t.push_back(s.title);
-        return t;
-    }
 
     TempDir dir;
     std::string option;
@@ -49,29 +43,21 @@ protected:
 };
 
 TEST(PlanSettings, AllowanceAndMonthStartRepairs) {
-    EXPECT_EQ(normaliseAllowance(""), "00");
-    EXPECT_EQ(normaliseAllowance("5"), "05");
-    EXPECT_EQ(normaliseAllowance("0"), "00");
-    EXPECT_EQ(normaliseAllowance("05"), "005");
-    EXPECT_EQ(normaliseAllowance("00"), "00");
-    EXPECT_EQ(normaliseAllowance("12"), "12");
-    EXPECT_EQ(normaliseAllowance("150"), "150");
-    EXPECT_EQ(normaliseAllowance("abc"), "0abc");
-
-    EXPECT_EQ(repairMonthStartDay("45"), "1");
-    EXPECT_EQ(repairMonthStartDay(""), "1");
-    EXPECT_EQ(repairMonthStartDay("x"), "1");
-    EXPECT_EQ(repairMonthStartDay("0"), "0");
-    EXPECT_EQ(repairMonthStartDay("31"), "31");
-    EXPECT_EQ(repairMonthStartDay("05"), "05");
+    using Cases = std::initializer_list<std::pair<const char*, const char*>>;
+    for (auto [typed, stored] : Cases{{"", "00"}, {"5", "05"}, {"0", "00"}, {"05", "005"}})
+        EXPECT_EQ(normaliseAllowance(typed), stored) << typed;
+    for (auto [typed, stored] : Cases{{"00", "00"}, {"12", "12"}, {"150", "150"}, {"abc", "0abc"}})
+        EXPECT_EQ(normaliseAllowance(typed), stored) << typed;
+    for (auto [typed, stored] :
+         Cases{{"45", "1"}, {"", "1"}, {"x", "1"}, {"0", "0"}, {"31", "31"}, {"05", "05"}})
+        EXPECT_EQ(repairMonthStartDay(typed), stored) << typed;
 }
 
 TEST(PlanSettings, NamesThatCannotBePlans) {
-    EXPECT_FALSE(planNameRefusal("Maison"));
-    EXPECT_FALSE(planNameRefusal("Box / fibre"));
-    EXPECT_TRUE(planNameRefusal(""));
-    EXPECT_TRUE(planNameRefusal("a     |     b"));
-    EXPECT_TRUE(planNameRefusal("a\nb"));
+    for (const char* accepted : {"Maison", "Box / fibre"})
+        EXPECT_FALSE(planNameRefusal(accepted)) << accepted;
+    for (const char* refused : {"", "a     |     b", "a\nb"})
+        EXPECT_TRUE(planNameRefusal(refused)) << refused;
 }
 
 TEST_F(PlanActionsTest, SaveWritesTheRecordResetsTotalsAndRemovesOnlyThisPlansRecords) {
@@ -278,7 +264,7 @@ TEST_F(PlanActionsTest, ALateMonthStartKeepsTheNewMonthAndNeverHoldsTheStart) {
     actions.repsup();
     EXPECT_TRUE(dialogs.shown.empty());  // asked only once the counting runs
     actions.askMonthStartQuestions();
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Début du mois", "Supression", "Suppression"}));
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"Début du mois", "Supression", "Suppression"}));
     EXPECT_EQ(store.count(), 4);
     EXPECT_EQ(ini("Enregistrement", "0"), makeRecordLine("00:50:00", "08:00:00", "14/12/2026", "Maison"));
     // The allowance runs out 10 minutes into the 09:00 connection (0,12 + 10 x 0,02); the 15th's
@@ -357,8 +343,8 @@ TEST_F(PlanActionsTest, YesToEachMonthStartClearsEachTimeWithItsOwnConfirmation)
     dialogs.answers = {DialogAnswer::Yes, DialogAnswer::Yes, DialogAnswer::Yes, DialogAnswer::Yes};
     actions.repsup();
     actions.askMonthStartQuestions();
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Début du mois", "Supression", "Suppression",
-                                                  "Début du mois", "Supression", "Suppression"}));
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"Début du mois", "Supression", "Suppression",
+                                                          "Début du mois", "Supression", "Suppression"}));
     EXPECT_EQ(store.count(), 0);
     EXPECT_EQ(ini("Dernc Maison", "avf"), "20:00:00");
 }

@@ -20,9 +20,10 @@ protected:
         savePlan("Maison", "20", "0,12", "0,02");
         savePlan("Soir", "10", "0,10", "0,01");
         savePlan("Libre", "00", "0,15", "0,03");
-        records.load();
-        engine.startUp();
+        start();
     }
+    // The month total and allowance left the main window shows, through the editor's port.
+    std::string portTotals() { return engine.monthTotal() + " " + engine.allowanceLeft(); }
     // A plan as the settings panel saves it: allowance hours and prices, nothing due yet.
     void savePlan(const std::string& plan, const std::string& hours, const std::string& firstMinute,
                   const std::string& perMinute) {
@@ -76,15 +77,12 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
 
     rows.addDuration = "01:00:00";
     ASSERT_TRUE(editor.add(rows));
-    EXPECT_EQ(get("Maison", "temps"), "20:30:00");
-    EXPECT_EQ(engine.monthTotal(), "20:30:00");
-    EXPECT_EQ(engine.allowanceLeft(), "00:00:00");
-    EXPECT_EQ(get("Maison", "avf"), "00:00:00");
+    EXPECT_EQ(totals("Maison"), "20:30:00 00:00:00");
+    EXPECT_EQ(portTotals(), "20:30:00 00:00:00");
     // 0 + 0,12 + 0,02 x 30 for the half hour beyond the allowance.
     EXPECT_EQ(get("Maison", "prix"), "0,72");
     EXPECT_EQ(state.amountDue, "0,72");
-    EXPECT_EQ(records.lines(), std::vector<std::string>{"01:00:00" + test::kSep + "12:00:00" + test::kSep +
-                                                        "08/12/2026" + test::kSep + "Maison"});
+    EXPECT_EQ(records.lines(), test::Lines{test::recordLine("01:00:00", "12:00:00", "08/12/2026", "Maison")});
     EXPECT_EQ(fileKey(1), records.lines()[0]);
     // The add row is emptied and closed.
     EXPECT_FALSE(rows.addRowEnabled);
@@ -95,10 +93,8 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
     ASSERT_TRUE(addRecord("00:10:00", "Maison"));
     EXPECT_EQ(get("Maison", "prix"), "1,04");
     EXPECT_EQ(state.amountDue, "1,04");
-    EXPECT_EQ(get("Maison", "avf"), "00:00:00");
-    EXPECT_EQ(get("Maison", "temps"), "20:40:00");
-    EXPECT_EQ(engine.monthTotal(), "20:40:00");
-    EXPECT_EQ(engine.allowanceLeft(), "00:00:00");
+    EXPECT_EQ(totals("Maison"), "20:40:00 00:00:00");
+    EXPECT_EQ(portTotals(), "20:40:00 00:00:00");
     EXPECT_EQ(fileKey(2), records.lines()[1]);
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -108,13 +104,11 @@ TEST_F(RecordEditorTest, AddsWithinTheAllowanceAndToAnotherPlan) {
     setTotals("Soir", "01:00:00", "09:00:00", "0,5");
     show("Soir");
     ASSERT_TRUE(addRecord("00:10:00", "Maison"));
-    EXPECT_EQ(get("Maison", "temps"), "15:10:00");
-    EXPECT_EQ(get("Maison", "avf"), "04:50:00");
+    EXPECT_EQ(totals("Maison"), "15:10:00 04:50:00");
     EXPECT_EQ(get("Maison", "prix"), "0");
     // The main window stays on the plan in use, which the next connection counts on.
     EXPECT_EQ(engine.planName(), "Soir");
-    EXPECT_EQ(engine.monthTotal(), "01:00:00");
-    EXPECT_EQ(engine.allowanceLeft(), "09:00:00");
+    EXPECT_EQ(portTotals(), "01:00:00 09:00:00");
     EXPECT_EQ(get("Soir", "temps"), "01:00:00");
 
     // A plan nobody saved gets its totals under its own name.
@@ -130,9 +124,8 @@ TEST_F(RecordEditorTest, AddBillsTheExcessOverThreeDigitHours) {
     show("Gros");
     ASSERT_TRUE(addRecord("21:30:00", "Gros"));
     EXPECT_EQ(engine.monthTotal(), "120:30:00");
-    EXPECT_EQ(get("Gros", "temps"), "120:30:00");
+    EXPECT_EQ(totals("Gros"), "120:30:00 00:00:00");
     EXPECT_EQ(engine.allowanceLeft(), "00:00:00");
-    EXPECT_EQ(get("Gros", "avf"), "00:00:00");
     // Excess 20:30:00: first minute + 20 x 60 + 30 minutes.
     EXPECT_EQ(get("Gros", "prix"), "24,72");
 }
@@ -142,8 +135,7 @@ TEST_F(RecordEditorTest, OverrunThatLooksLikeNoAllowanceLeftIsStillBilled) {
     setTotals("Maison", "15:00:00", "05:00:00", "0");
     show("Maison");
     ASSERT_TRUE(addRecord("65:00:00", "Maison"));
-    EXPECT_EQ(get("Maison", "temps"), "80:00:00");
-    EXPECT_EQ(get("Maison", "avf"), "00:00:00");
+    EXPECT_EQ(totals("Maison"), "80:00:00 00:00:00");
     EXPECT_EQ(get("Maison", "prix"), "72,12");  // 0,12 + 0,02 x 3600
 
     // An allowance used up exactly bills nothing.
@@ -245,10 +237,8 @@ TEST_F(RecordEditorTest, AFullStoreTakesNoRecordAndKeepsTheTotals) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, kFullStoreMessage);
     EXPECT_EQ(records.count(), 32767);
-    EXPECT_EQ(get("Maison", "temps"), "05:00:00");
-    EXPECT_EQ(get("Maison", "avf"), "15:00:00");
-    EXPECT_EQ(engine.monthTotal(), "05:00:00");
-    EXPECT_EQ(engine.allowanceLeft(), "15:00:00");
+    EXPECT_EQ(totals("Maison"), "05:00:00 15:00:00");
+    EXPECT_EQ(portTotals(), "05:00:00 15:00:00");
 }
 
 TEST_F(RecordEditorTest, PricesThatAreNotNumbersCountAsZero) {
@@ -281,12 +271,10 @@ TEST_F(RecordEditorTest, ModifiesWithinOnePlan) {
     rows.editStartTime = "09:15:00";
     ASSERT_TRUE(editor.modify(rows));
 
-    EXPECT_EQ(get("Maison", "temps"), "04:30:00");
-    EXPECT_EQ(get("Maison", "avf"), "15:30:00");
+    EXPECT_EQ(totals("Maison"), "04:30:00 15:30:00");
     EXPECT_EQ(get("Maison", "prix"), "0");
     EXPECT_EQ(engine.planName(), "Soir");
-    const std::string line =
-        "00:30:00" + test::kSep + "09:15:00" + test::kSep + "01/12/2026" + test::kSep + "Maison";
+    const std::string line = test::recordLine("00:30:00", "09:15:00", "01/12/2026", "Maison");
     EXPECT_EQ(records.lines(), std::vector<std::string>{line});
     EXPECT_EQ(fileKey(1), line);
     EXPECT_FALSE(rows.editRowEnabled);
@@ -307,13 +295,10 @@ TEST_F(RecordEditorTest, ModifiesAcrossPlans) {
     EXPECT_EQ(records.volumeAt(1), (Volume{300, 30}));
     EXPECT_EQ(lireini("Volume Maison", "mois", option), "700/70");
     EXPECT_EQ(lireini("Volume Soir", "mois", option), "300/30");
-    EXPECT_EQ(get("Maison", "temps"), "04:00:00");
-    EXPECT_EQ(get("Maison", "avf"), "16:00:00");
-    EXPECT_EQ(get("Soir", "temps"), "03:00:00");
-    EXPECT_EQ(get("Soir", "avf"), "07:00:00");
+    EXPECT_EQ(totals("Maison"), "04:00:00 16:00:00");
+    EXPECT_EQ(totals("Soir"), "03:00:00 07:00:00");
     EXPECT_EQ(engine.planName(), "");
-    EXPECT_EQ(records.lines()[1],
-              "01:00:00" + test::kSep + "10:00:00" + test::kSep + "01/12/2026" + test::kSep + "Soir");
+    EXPECT_EQ(records.lines()[1], test::recordLine("01:00:00", "10:00:00", "01/12/2026", "Soir"));
 
     // Into a plan whose allowance is used up, out of one whose allowance is used up: amounts move.
     setTotals("Maison", "21:00:00", "00:00:00", "2");
@@ -327,8 +312,7 @@ TEST_F(RecordEditorTest, ModifiesAcrossPlans) {
     EXPECT_EQ(get("Maison", "prix"), "2,32");  // 2 + 0,12 + 0,02 x 10
     EXPECT_EQ(state.amountDue, "0,3");         // the plan in use, Soir
     EXPECT_EQ(get("Soir", "temps"), "11:00:00");
-    EXPECT_EQ(get("Maison", "temps"), "21:10:00");
-    EXPECT_EQ(get("Maison", "avf"), "00:00:00");
+    EXPECT_EQ(totals("Maison"), "21:10:00 00:00:00");
 }
 
 TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
@@ -361,11 +345,9 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
     editor.select(rows, 1);
     rows.editDuration = "00:50:00";
     ASSERT_TRUE(editor.modify(rows));
-    EXPECT_EQ(get("Soir", "temps"), "02:30:00");
-    EXPECT_EQ(get("Soir", "avf"), "07:30:00");
+    EXPECT_EQ(totals("Soir"), "02:30:00 07:30:00");
     EXPECT_EQ(get("Maison", "temps"), "05:00:00");
-    EXPECT_EQ(records.lines()[0],
-              "01:00:00" + test::kSep + "10:00:00" + test::kSep + "01/12/2026" + test::kSep + "Maison");
+    EXPECT_EQ(records.lines()[0], test::recordLine("01:00:00", "10:00:00", "01/12/2026", "Maison"));
 
     // A refused duration keeps the row open and changes nothing.
     openEditRowOn(0);
@@ -400,10 +382,8 @@ TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
 
     editor.select(rows, 0);
     ASSERT_TRUE(editor.remove(rows));
-    EXPECT_EQ(get("Maison", "temps"), "04:00:00");
-    EXPECT_EQ(get("Maison", "avf"), "16:00:00");
-    EXPECT_EQ(engine.monthTotal(), "04:00:00");
-    EXPECT_EQ(engine.allowanceLeft(), "16:00:00");
+    EXPECT_EQ(totals("Maison"), "04:00:00 16:00:00");
+    EXPECT_EQ(portTotals(), "04:00:00 16:00:00");
     EXPECT_EQ(lireini("Volume Maison", "mois", option), "400/40");
     EXPECT_EQ(state.monthVolume, (Volume{400, 40}));
     EXPECT_EQ(records.count(), 2);
@@ -422,8 +402,7 @@ TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     rows.editDuration = "09:00:00";  // typed into the row, not what the record holds
     ASSERT_TRUE(editor.remove(rows));
     EXPECT_EQ(get("Maison", "prix"), "0");
-    EXPECT_EQ(get("Maison", "temps"), "03:30:00");
-    EXPECT_EQ(get("Maison", "avf"), "16:30:00");
+    EXPECT_EQ(totals("Maison"), "03:30:00 16:30:00");
     EXPECT_EQ(get("Soir", "prix"), "3");
     EXPECT_EQ(state.amountDue, "3");
     EXPECT_EQ(engine.planName(), "Soir");
@@ -444,8 +423,7 @@ TEST_F(RecordEditorTest, RemovingAMalformedLineTouchesNoTotals) {
     editor.select(rows, 0);
     ASSERT_TRUE(editor.remove(rows));
     EXPECT_EQ(records.count(), 0);
-    EXPECT_EQ(get("Maison", "temps"), "05:00:00");
-    EXPECT_EQ(get("Maison", "avf"), "15:00:00");
+    EXPECT_EQ(totals("Maison"), "05:00:00 15:00:00");
 }
 
 TEST_F(RecordEditorTest, SelectingFillsTheEditRowFromTheLine) {

@@ -21,6 +21,13 @@ protected:
 
     std::string key(int k) { return lireini("Enregistrement", std::to_string(k), option); }
     std::string counter() { return lireini("nbdent", "n°", option); }
+    // The lines under the keys `from` to `to`.
+    Lines keys(int from, int to) {
+        Lines lines;
+        for (int k = from; k <= to; ++k)
+            lines.push_back(key(k));
+        return lines;
+    }
     Lines reloaded() {
         RecordStore again(option);
         again.load();
@@ -44,33 +51,25 @@ TEST_F(RecordStoreTest, NumbersRecordsAsTheWorkedSequenceDoes) {
     ASSERT_TRUE(store.append("A"));
     ASSERT_TRUE(store.append("B"));
     ASSERT_TRUE(store.append("C"));
-    EXPECT_EQ(key(0), "");
-    EXPECT_EQ(key(1), "A");
-    EXPECT_EQ(key(2), "B");
-    EXPECT_EQ(key(3), "C");
+    EXPECT_EQ(keys(0, 3), (Lines{"", "A", "B", "C"}));
     EXPECT_EQ(counter(), "3");
     EXPECT_EQ(store.lines(), (Lines{"A", "B", "C"}));
 
     // A removal renumbers from "0" and leaves one hole after the last record.
     ASSERT_TRUE(store.removeAt(1));
-    EXPECT_EQ(key(0), "A");
-    EXPECT_EQ(key(1), "C");
-    EXPECT_EQ(key(2), "");
-    EXPECT_EQ(key(3), "C");
+    EXPECT_EQ(keys(0, 3), (Lines{"A", "C", "", "C"}));
     EXPECT_EQ(counter(), "2");
     EXPECT_EQ(store.lines(), (Lines{"A", "C"}));
     EXPECT_EQ(reloaded(), store.lines());
 
     ASSERT_TRUE(store.append("D"));
-    EXPECT_EQ(key(3), "D");
-    EXPECT_EQ(key(2), "");
+    EXPECT_EQ(keys(2, 3), (Lines{"", "D"}));
     EXPECT_EQ(counter(), "3");
     EXPECT_EQ(store.lines(), (Lines{"A", "C", "D"}));
 
     // Position 2 lives under key "3" because of the hole before it.
     ASSERT_TRUE(store.replace(2, "E"));
-    EXPECT_EQ(key(3), "E");
-    EXPECT_EQ(key(2), "");
+    EXPECT_EQ(keys(2, 3), (Lines{"", "E"}));
     EXPECT_EQ(counter(), "3");
     EXPECT_EQ(reloaded(), (Lines{"A", "C", "E"}));
 }
@@ -91,9 +90,7 @@ TEST_F(RecordStoreTest, RetirerRemovesOnePlanAndMalformedLinesThenRewrites) {
 
     ASSERT_TRUE(store.retirer("A"));
     EXPECT_EQ(store.lines(), (Lines{b, longer}));
-    EXPECT_EQ(key(0), b);
-    EXPECT_EQ(key(1), longer);
-    EXPECT_EQ(key(2), "");
+    EXPECT_EQ(keys(0, 2), (Lines{b, longer, ""}));
     EXPECT_EQ(counter(), "2");
     // Keys above the counter keep their old lines and are never read.
     EXPECT_EQ(key(7), longer);
@@ -125,16 +122,12 @@ TEST_F(RecordStoreTest, OneBasedStoreFromDiskReplacesAndRemovesUnderTheRightKeys
     EXPECT_EQ(key(0), "");
 
     ASSERT_TRUE(store.removeAt(1));
-    EXPECT_EQ(key(0), "FIRST");
-    EXPECT_EQ(key(1), "third");
-    EXPECT_EQ(key(2), "");
-    EXPECT_EQ(key(3), "third");
+    EXPECT_EQ(keys(0, 3), (Lines{"FIRST", "third", "", "third"}));
     EXPECT_EQ(counter(), "2");
 
     // After the rewrite position 0 is key "0".
     ASSERT_TRUE(store.replace(0, "again"));
-    EXPECT_EQ(key(0), "again");
-    EXPECT_EQ(key(1), "third");
+    EXPECT_EQ(keys(0, 1), (Lines{"again", "third"}));
 
     // Positions outside the list change nothing.
     EXPECT_FALSE(store.replace(2, "x"));
@@ -197,9 +190,7 @@ TEST_F(RecordStoreTest, RemovalFromAStoreNumberedFromZeroRenumbersOnlyWhatFollow
     store.load();
     ASSERT_TRUE(store.removeAt(2));
     EXPECT_EQ(store.lines(), (Lines{rec(0), rec(1), rec(3), rec(4)}));
-    EXPECT_EQ(key(2), rec(3));
-    EXPECT_EQ(key(3), rec(4));
-    EXPECT_EQ(key(4), "");
+    EXPECT_EQ(keys(2, 4), (Lines{rec(3), rec(4), ""}));
     EXPECT_EQ(key(6), "above");
     EXPECT_EQ(counter(), "4");
     EXPECT_EQ(reloaded(), store.lines());
@@ -211,8 +202,7 @@ TEST_F(RecordStoreTest, RemovalFromAStoreNumberedFromZeroRenumbersOnlyWhatFollow
     ASSERT_TRUE(store.append(rec(5)));
     ASSERT_TRUE(store.removeAt(4));
     EXPECT_EQ(reloaded(), (Lines{rec(0), rec(1), rec(3), rec(4)}));
-    EXPECT_EQ(key(4), "");
-    EXPECT_EQ(key(5), rec(5));
+    EXPECT_EQ(keys(4, 5), (Lines{"", rec(5)}));
 }
 
 TEST_F(RecordStoreTest, LinesAreKeptAsTheFileGivesThemBack) {
@@ -274,10 +264,7 @@ TEST_F(RecordStoreTest, StoreStopsAtTheLastSixteenBitKey) {
     store.load();
     ASSERT_EQ(store.lines(), (Lines{"a", "b"}));
     ASSERT_TRUE(store.append("c"));
-    EXPECT_EQ(key(0), "a");
-    EXPECT_EQ(key(1), "b");
-    EXPECT_EQ(key(2), "c");
-    EXPECT_EQ(key(3), "");
+    EXPECT_EQ(keys(0, 3), (Lines{"a", "b", "c", ""}));
     EXPECT_EQ(counter(), "3");
     EXPECT_EQ(key(32768), "");
 

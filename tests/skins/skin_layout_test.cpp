@@ -125,20 +125,16 @@ TEST(SkinLayout, InMemoryLayoutReadsLikeAFile) {
 TEST(SkinLayout, ValuesThatAreNotNumbersOrColoursAreRefused) {
     EXPECT_EQ(parseTwips(" 12,5 "), 12.5f);
     EXPECT_EQ(parseTwips("-30"), -30.0f);
-    EXPECT_FALSE(parseTwips(""));
-    EXPECT_FALSE(parseTwips("   "));
-    EXPECT_FALSE(parseTwips("12px"));
-    EXPECT_FALSE(parseTwips("1e300"));
+    for (const char* refused : {"", "   ", "12px", "1e300"})
+        EXPECT_FALSE(parseTwips(refused)) << refused;
 
     EXPECT_EQ(parseLabelColor("0"), 0x000000u);
     EXPECT_EQ(parseLabelColor("255"), 0xFF0000u);
     EXPECT_EQ(parseLabelColor("65280"), 0x00FF00u);
     EXPECT_EQ(parseLabelColor("16711680"), 0x0000FFu);
     EXPECT_EQ(parseLabelColor("1193046"), 0x563412u);  // 0x123456 stored as BGR
-    EXPECT_FALSE(parseLabelColor("-2147483633"));      // a system colour
-    EXPECT_FALSE(parseLabelColor("16777216"));
-    EXPECT_FALSE(parseLabelColor("red"));
-    EXPECT_FALSE(parseLabelColor(""));
+    for (const char* refused : {"-2147483633" /* a system colour */, "16777216", "red", ""})
+        EXPECT_FALSE(parseLabelColor(refused)) << refused;
 }
 
 TEST(SkinLayout, ButtonPicturesCoverSeventeenDistinctControls) {

@@ -21,6 +21,15 @@ namespace vq::test {
 inline const std::string kSep = "     |     ";
 inline const std::string kNoFree = "/1/0/0/0/0/20/00:00:00/00:00:00";
 
+// Lines of a file or of the record store, in order.
+using Lines = std::vector<std::string>;
+
+// A record's line as the store keeps it: its four fields joined by kSep.
+inline std::string recordLine(const std::string& duration, const std::string& start, const std::string& date,
+                              const std::string& plan) {
+    return duration + kSep + start + kSep + date + kSep + plan;
+}
+
 // A program started on a data folder as main starts it: its own state, records and engine.
 struct StartedProgram {
     MainState state;
@@ -59,6 +68,11 @@ protected:
         return lireini(section, key, option);
     }
     std::string tmp(const std::string& key) { return lireini("plantage", key, tempo); }
+    // The month total and allowance left the main window shows, and those a plan has stored.
+    std::string shownTotals() const { return state.monthTotal + " " + state.allowanceLeft; }
+    std::string totals(const std::string& plan) {
+        return opt("Dernc " + plan, "temps") + " " + opt("Dernc " + plan, "avf");
+    }
 
     // A saved plan as the settings panel stores it, with its totals, selected as the last used plan.
     void savePlan(const std::string& name, const std::string& record, const std::string& temps,
@@ -70,6 +84,17 @@ protected:
         ecrireini("Dernc " + name, "prix", prix, option);
         ecrireini("Dernc " + name, "forfaitdep", forfaitdep, option);
         ecrireini("Typeconex", "Forfait", name, option);
+    }
+
+    // The crash state a program killed while counting a 42:10 connection on 07/12/2026 leaves.
+    void leaveCrashState(const std::string& flag, const std::string& prix = "0,5") {
+        ecrireini("plantage", "ouinon", flag, tempo);
+        ecrireini("plantage", "tempspassé", "00:42:10", tempo);
+        ecrireini("plantage", "tempstotal", "05:42:10", tempo);
+        ecrireini("plantage", "tempsrestant", "14:17:50", tempo);
+        ecrireini("plantage", "date", "07/12/2026", tempo);
+        ecrireini("plantage", "heuredep", "21:05:33", tempo);
+        ecrireini("plantage", "prix", prix, tempo);
     }
 
     void start() {
@@ -110,7 +135,7 @@ protected:
         run(1);
     }
 
-    std::vector<std::string> storedRecords() {
+    Lines storedRecords() {
         RecordStore fresh(option);
         fresh.load();
         return fresh.lines();

@@ -29,6 +29,20 @@ void FakeClock::advance(int seconds) {
                      static_cast<int>(total % 60)};
 }
 
+std::vector<std::string> FakeDialogs::texts() const {
+    std::vector<std::string> all;
+    for (const Shown& s : shown)
+        all.push_back(s.text);
+    return all;
+}
+
+std::vector<std::string> FakeDialogs::titles() const {
+    std::vector<std::string> all;
+    for (const Shown& s : shown)
+        all.push_back(s.title);
+    return all;
+}
+
 DialogAnswer FakeDialogs::show(const std::string& text, const std::string& title, DialogButtons buttons,
                                DialogIcon icon) {
     shown.push_back({text, title, buttons, icon});

@@ -38,6 +38,9 @@ public:
     };
     std::vector<Shown> shown;
     std::deque<DialogAnswer> answers;
+    // The texts and the titles of the boxes shown, in order.
+    std::vector<std::string> texts() const;
+    std::vector<std::string> titles() const;
     DialogAnswer show(const std::string& text, const std::string& title, DialogButtons buttons,
                       DialogIcon icon) override;
     void showWithoutWaiting(const std::string& text, const std::string& title, DialogIcon icon) override {

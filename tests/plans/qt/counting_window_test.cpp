@@ -22,7 +22,7 @@
 namespace vq {
 namespace {
 
-using test::kSep;
+using test::recordLine;
 
 class CountingWindowTest : public ::testing::Test {
 protected:
@@ -106,8 +106,7 @@ TEST_F(CountingWindowTest, CountersFollowTheConnectionAndTheWarningBoxLetsTheCou
     source.connected = false;
     second();
     EXPECT_EQ(label("Connection").toStdString(), "Non connecté");
-    EXPECT_EQ(records.lines(),
-              std::vector<std::string>{"00:00:05" + kSep + "10:00:00" + kSep + "08/12/2026" + kSep + "Soir"});
+    EXPECT_EQ(records.lines(), test::Lines{recordLine("00:00:05", "10:00:00", "08/12/2026", "Soir")});
     QTest::mouseClick(warning->buttons().first(), Qt::LeftButton);
     EXPECT_FALSE(warning->isVisible());
     EXPECT_EQ(asked, std::vector<std::string>());
@@ -115,7 +114,7 @@ TEST_F(CountingWindowTest, CountersFollowTheConnectionAndTheWarningBoxLetsTheCou
 
 // Escape, or the window manager's close, on the month-start question answers "Non": nothing goes.
 TEST_F(CountingWindowTest, TheMonthStartQuestionClosedWithoutAnAnswerDeletesNothing) {
-    const std::string kept = "00:42:00" + kSep + "20:00:00" + kSep + "01/04/2026" + kSep + "Maison";
+    const std::string kept = recordLine("00:42:00", "20:00:00", "01/04/2026", "Maison");
     ecrireini("Forfaits", "Maison", "/5/0/0/0/0/20/00:00:00/00:00:00", option);
     ecrireini("Dernc Maison", "temps", "07:00:00", option);
     ecrireini("Typeconex", "Forfait", "Maison", option);

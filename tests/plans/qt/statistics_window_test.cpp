@@ -28,12 +28,11 @@ protected:
             ecrireini("Dernc Maison", "prix", "0", option);
             ecrireini("Typeconex", "Forfait", "Maison", option);
         }
-        const std::string sep = test::kSep;
-        ecrireini("Enregistrement", "1", "01:00:00" + sep + "23:30:00" + sep + "06/12/2026" + sep + "Maison",
+        ecrireini("Enregistrement", "1", test::recordLine("01:00:00", "23:30:00", "06/12/2026", "Maison"),
                   option);
-        ecrireini("Enregistrement", "2", "05:00:00" + sep + "10:00:00" + sep + "06/12/2026" + sep + "Bureau",
+        ecrireini("Enregistrement", "2", test::recordLine("05:00:00", "10:00:00", "06/12/2026", "Bureau"),
                   option);
-        ecrireini("Enregistrement", "3", "02:00:00" + sep + "09:00:00" + sep + "08/12/2026" + sep + "Maison",
+        ecrireini("Enregistrement", "3", test::recordLine("02:00:00", "09:00:00", "08/12/2026", "Maison"),
                   option);
         ecrireini("nbdent", "n°", "3", option);
         program = std::make_unique<test::StartedProgram>(dir.path(), clock, source, dialogs);
@@ -132,8 +131,7 @@ TEST_F(StatisticsWindowTest, SwitchesToTheVolumeOfTheMeasuredRecordsAndTheConnec
     EXPECT_EQ(text("message"), "Aucun volume n'est mesuré pour ce forfait du 05/12/2026 au 04/01/2027.");
 
     // A measured record on the 7th and the connection on the 8th, against 10 Go.
-    const std::string sep = test::kSep;
-    program->records.append("01:00:00" + sep + "10:00:00" + sep + "07/12/2026" + sep + "Maison", {},
+    program->records.append(test::recordLine("01:00:00", "10:00:00", "07/12/2026", "Maison"), {},
                             Volume{1'500'000'000, 500'000'000});
     program->state.connectionVolume = {400'000'000, 100'000'000};
     program->state.dataAllowance = "10";

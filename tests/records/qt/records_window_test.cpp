@@ -29,8 +29,7 @@ protected:
         ecrireini("Forfaits", "Maison", "/1/0,12/0,02/0/0/20/00:00:00/00:00:00", option);
         ecrireini("Forfaits", "Soir", "/1/0,10/0,01/0/0/10/00:00:00/00:00:00", option);
         ecrireini("Typeconex", "Forfait", "Maison", option);
-        records.load();
-        engine.startUp();
+        start();
         clock.time = {21, 5, 9};
     }
     void open() {
@@ -70,7 +69,7 @@ protected:
     bool addRowEnabled() { return rowEnabled({"Text4", "Text6", "Text5", "Text10"}); }
     bool editRowEnabled() { return rowEnabled({"Text3", "Text2", "Text9", "Text99"}); }
     std::string line(const char* duration, const char* plan) {
-        return duration + test::kSep + "10:00:00" + test::kSep + "01/12/2026" + test::kSep + plan;
+        return test::recordLine(duration, "10:00:00", "01/12/2026", plan);
     }
 };
 
@@ -148,7 +147,7 @@ TEST_F(RecordsWindowTest, AddsARecordThroughTheAddRow) {
     click("Command3");
     ASSERT_EQ(list()->count(), 1);
     EXPECT_EQ(list()->item(0)->text().toStdString(),
-              "01:00:00" + test::kSep + "21:06:00" + test::kSep + "08/12/2026" + test::kSep + "Maison");
+              test::recordLine("01:00:00", "21:06:00", "08/12/2026", "Maison"));
     EXPECT_EQ(records.lines()[0], list()->item(0)->text().toStdString());
     // Added by hand, the record's volume is unknown; a counted one shows its own beside its line.
     EXPECT_EQ(window->volumeText(0), "inconnu");

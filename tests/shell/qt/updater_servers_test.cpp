@@ -214,13 +214,6 @@ protected:
         EXPECT_TRUE(done.wait(20000));
         return !done.isEmpty() && done.first().first().toBool();
     }
-    std::vector<std::string> boxes() const {
-        std::vector<std::string> texts;
-        for (const auto& shown : dialogs.shown) {
-            texts.push_back(shown.text);
-        }
-        return texts;
-    }
 };
 
 TEST_F(UpdaterServers, ASignedNewerVersionIsOfferedDownloadedVerifiedAndInstalled) {
@@ -237,7 +230,7 @@ TEST_F(UpdaterServers, ASignedNewerVersionIsOfferedDownloadedVerifiedAndInstalle
     EXPECT_EQ(state.fetchedVersion, "324");
 
     ASSERT_TRUE(runUpdate());
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Transfert : OK"});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Transfert : OK"});
     EXPECT_EQ(text("Label3"), "Veuillez patientez, la mise à jour est en train de s'effectuer...");
     EXPECT_EQ(text("etat"), "La déconnexion avec l'ordinateur hôte est réussie.");
     EXPECT_EQ(test::readFile(updater->downloadedPath()), executable);
@@ -321,7 +314,7 @@ TEST_F(UpdaterServers, AnEndlessOrStalledDownloadReportsErrorAndKeepsEverything)
         // Without its time limits the transfer would never end: runUpdate() waits for the end.
         EXPECT_FALSE(runUpdate()) << kind;
     }
-    EXPECT_EQ(boxes(), std::vector<std::string>(2, "Erreur"));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>(2, "Erreur"));
     expectNothingStored();
     // The window can try again.
     EXPECT_TRUE(check->window()->findChild<QPushButton*>("Command1")->isEnabled());
