@@ -130,8 +130,7 @@ TEST_F(TickTest, AllowanceRunsOutWarnsOnceThenPricesEachMinute) {
     EXPECT_EQ(opt("Dernc Soir", "avf"), "00:00:00");
 
     // A second connection of the same run is priced from the start and not warned again.
-    source.connected = true;
-    run(1);
+    connectFor(1);
     EXPECT_EQ(state.amountDue, "1,78");  // 1,66 + 0,12 for the new connection's first minute
     run(70);
     EXPECT_EQ(dialogs.shown.size(), 1u);
@@ -166,8 +165,7 @@ TEST_F(TickTest, PricesThatAreNotNumbersCountAsZero) {
     start();
     EXPECT_EQ(state.planName, "Y");
     state.amountDue = "oops";
-    source.connected = true;
-    run(10);
+    connectFor(10);
     hangUp();
     EXPECT_EQ(opt("Dernc Y", "prix"), "0");
 }
@@ -347,16 +345,14 @@ TEST_F(TickTest, AConnectionThatUsesUpTheAllowanceIsBilledOnlyBeyondIt) {
     EXPECT_EQ(storedRecords().back(), recordLine("00:01:23", "10:00:00", "08/12/2026", "Maison"));
     EXPECT_EQ(opt("Dernc Maison", "prix"), "0,12");
     // The next connection opens with nothing left: all of it is billed (0,12 + 2 x 0,02).
-    source.connected = true;
-    run(131);
+    connectFor(131);
     hangUp();
     EXPECT_EQ(opt("Dernc Maison", "prix"), "0,28");
 
     // 30 min left: a 61-minute connection is billed its 31 minutes beyond (0,12 + 31 x 0,02).
     savePlan("Soir", "/1/0,12/0,02/0/0/20/00:00:00/00:00:00", "19:30:00", "00:30:00");
     engine.selectPlan("Soir");
-    source.connected = true;
-    run(1 + 61 * 60);
+    connectFor(1 + 61 * 60);
     hangUp();
     EXPECT_EQ(opt("Dernc Soir", "prix"), "0,74");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "20:31:00");
@@ -384,13 +380,11 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     // A named connection that ends gives the plan back too; a plan picked by hand mid-connection
     // takes the time from then on only.
     source.name = "Mobile";
-    source.connected = true;
-    run(10);
+    connectFor(10);
     hangUp();
     EXPECT_EQ(state.planName, "Maison");
     source.name = "";
-    source.connected = true;
-    run(20);
+    connectFor(20);
     engine.selectPlan("Mobile");
     run(5);
     hangUp();
@@ -405,8 +399,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     start();
     at(12, 0, 0);
     for (int i = 0; i < 14; ++i) {  // up for one tick, down for the next: never a whole second
-        source.connected = true;
-        run(1);
+        connectFor(1);
         hangUp();
     }
     EXPECT_TRUE(storedRecords().empty());
@@ -416,16 +409,14 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
 
     // Frozen for a minute while the network went away: the first tick after it still hears
     // "connected" and holds; the next one, hearing the truth, records what was known.
-    source.connected = true;
-    run(11);
+    connectFor(11);
     clock.advance(60);
     engine.tick();
     EXPECT_EQ(state.connectionLength, "00:00:10");
     hangUp();
     EXPECT_EQ(storedRecords(), Lines{recordLine("00:00:10", "12:00:29", "08/12/2026", "Libre")});
     // Frozen while the network stayed up: all of it is counted once the next tick confirms it.
-    source.connected = true;
-    run(11);
+    connectFor(11);
     clock.advance(60);
     engine.tick();
     run(1);
@@ -472,8 +463,7 @@ TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
     // Whatever plan a new connection's name brings, the state label tells the connection.
     EXPECT_EQ(state.connectionText, "Non connecté");
     source.name = "Vide";
-    source.connected = true;
-    run(1);
+    connectFor(1);
     EXPECT_EQ(state.connectionText, "Connecté");
     source.connected = false;
     source.name = "";
@@ -499,8 +489,7 @@ TEST_F(TickTest, UpdateCheckRunsWhenACountedConnectionOpens) {
     run(5);
     EXPECT_EQ(update.opened, std::vector<int>{323});
     hangUp();
-    source.connected = true;
-    run(1);
+    connectFor(1);
     EXPECT_EQ(update.opened, (std::vector<int>{323, 323}));
 }
 
