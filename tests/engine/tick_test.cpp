@@ -314,10 +314,8 @@ TEST_F(TickTest, ConnectionNameSelectsItsPlan) {
     start();
     EXPECT_EQ(state.planName, "Maison");
     state.amountDue = "2,36";
-    source.connected = true;
     source.name = "Mobile";
-    at(12, 0, 0);
-    tick();
+    connectAt(12, 0, 0);
     EXPECT_EQ(state.planName, "Mobile");
     EXPECT_EQ(state.temps, "10");
     run(30);
@@ -501,9 +499,7 @@ TEST_F(VolumeTickTest, VolumeIsCountedWithTheTimeAndStoredWithItsRecord) {
     EXPECT_EQ(state.monthVolume, (Volume{2000000, 1000000}));
     EXPECT_EQ(state.dataAllowance, "0,01");
     counters.counters["ppp0"] = {5000000, 1000000};
-    source.connected = true;
-    at(21, 5, 33);
-    tick();
+    connectAt(21, 5, 33);
     counters.counters["ppp0"] = {6000000, 1500000};
     run(10);
     EXPECT_EQ(state.connectionVolume, (Volume{1000000, 500000}));
@@ -535,8 +531,7 @@ TEST_F(VolumeTickTest, VolumeIsCountedWithTheTimeAndStoredWithItsRecord) {
               "TT: 01:00:14 | T: 00:00:14 | TR: 18:59:46\nSoir — hors forfait 0 €\n"
               "Volume du mois : 6 Mo — reste 4 Mo");
 
-    source.connected = false;
-    run(1);
+    hangUp();
     ASSERT_EQ(records.count(), 1);
     EXPECT_EQ(records.volumeAt(0), (Volume{2500000, 500000}));
     EXPECT_EQ(opt("Connexions Soir", "20261208210533"), "2500000/500000");
@@ -547,9 +542,7 @@ TEST_F(VolumeTickTest, FreePeriodCountsNoVolumeAndACrashLosesNoneOfIt) {
     savePlan("Nuit", "La Semaine/1/0/0/0/1/20/08:00:00/20:00:00", "00:00:00", "20:00:00");
     start();
     counters.counters["ppp0"] = {0, 0};
-    source.connected = true;
-    at(19, 59, 58);
-    tick();
+    connectAt(19, 59, 58);
     counters.counters["ppp0"] = {1000, 100};  // carried in the free period
     run(3);
     EXPECT_EQ(state.connectionTime, "20:00:01");
