@@ -122,8 +122,7 @@ TEST_F(CrashStateTest, KilledProgramRecordsTheConnectionOnceAtTheNextStart) {
     start();
     connectAt(20, 0, 0);
     run(30);
-    source.connected = false;
-    run(1);  // first connection closed and recorded
+    hangUp();  // first connection closed and recorded
     source.connected = true;
     at(21, 0, 0);
     engine.tick();  // a second one opens and the program dies before any crash-state write

@@ -118,14 +118,12 @@ TEST_F(DiskFaultTest, ConnectionEndingOnAFullDiskIsStoredOnceWhenTheDiskHasRoom)
 
     // Counting goes on: a later connection is counted on top of the first and waits behind it, in
     // the checkpoint once that can be written.
-    source.connected = true;
-    run(3);
+    connectFor(3);
     EXPECT_EQ(state.etatconnexion, ConnectionState::Open);
     EXPECT_EQ(state.monthTotal, "01:00:32");
     hangUp();
     setIniWriteFailureForTesting(false);
-    source.connected = true;
-    run(1);  // the closings are stored before anything else
+    connectFor(1);  // the closings are stored before anything else
     EXPECT_FALSE(engine.closedConnectionPending());
     EXPECT_EQ(storedRecords(), (Lines{recordLine("00:00:30", "20:00:00", "08/12/2026", "Soir"),
                                       recordLine("00:00:02", "20:00:36", "08/12/2026", "Soir")}));
@@ -153,8 +151,7 @@ TEST_F(DiskFaultTest, AFullStoreKeepsConnectionsWaitingInTheCheckpointUntilThere
     counters.counters["ppp0"] = {1000, 100};
     run(10);
     hangUp();
-    source.connected = true;
-    run(3);
+    connectFor(3);
     hangUp();
     EXPECT_EQ(state.monthTotal, "01:00:12");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:00");
@@ -274,8 +271,7 @@ TEST_F(DiskFaultTest, AnUnusableStateFileIsToldOnceAndCountingGoesOn) {
     start();
     counted(10);
     hangUp();
-    source.connected = true;
-    run(5);
+    connectFor(5);
     hangUp();
     EXPECT_EQ(storedRecords().size(), 2u);
     EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:14");

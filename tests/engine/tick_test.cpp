@@ -130,8 +130,7 @@ TEST_F(TickTest, AllowanceRunsOutWarnsOnceThenPricesEachMinute) {
     EXPECT_EQ(opt("Dernc Soir", "avf"), "00:00:00");
 
     // A second connection of the same run is priced from the start and not warned again.
-    source.connected = true;
-    run(1);
+    connectFor(1);
     EXPECT_EQ(state.amountDue, "1,78");  // 1,66 + 0,12 for the new connection's first minute
     run(70);
     EXPECT_EQ(dialogs.shown.size(), 1u);
@@ -166,8 +165,7 @@ TEST_F(TickTest, PricesThatAreNotNumbersCountAsZero) {
     start();
     EXPECT_EQ(state.planName, "Y");
     state.amountDue = "oops";
-    source.connected = true;
-    run(10);
+    connectFor(10);
     hangUp();
     EXPECT_EQ(opt("Dernc Y", "prix"), "0");
 }
@@ -316,10 +314,8 @@ TEST_F(TickTest, ConnectionNameSelectsItsPlan) {
     start();
     EXPECT_EQ(state.planName, "Maison");
     state.amountDue = "2,36";
-    source.connected = true;
     source.name = "Mobile";
-    at(12, 0, 0);
-    tick();
+    connectAt(12, 0, 0);
     EXPECT_EQ(state.planName, "Mobile");
     EXPECT_EQ(state.temps, "10");
     run(30);
@@ -347,16 +343,14 @@ TEST_F(TickTest, AConnectionThatUsesUpTheAllowanceIsBilledOnlyBeyondIt) {
     EXPECT_EQ(storedRecords().back(), recordLine("00:01:23", "10:00:00", "08/12/2026", "Maison"));
     EXPECT_EQ(opt("Dernc Maison", "prix"), "0,12");
     // The next connection opens with nothing left: all of it is billed (0,12 + 2 x 0,02).
-    source.connected = true;
-    run(131);
+    connectFor(131);
     hangUp();
     EXPECT_EQ(opt("Dernc Maison", "prix"), "0,28");
 
     // 30 min left: a 61-minute connection is billed its 31 minutes beyond (0,12 + 31 x 0,02).
     savePlan("Soir", "/1/0,12/0,02/0/0/20/00:00:00/00:00:00", "19:30:00", "00:30:00");
     engine.selectPlan("Soir");
-    source.connected = true;
-    run(1 + 61 * 60);
+    connectFor(1 + 61 * 60);
     hangUp();
     EXPECT_EQ(opt("Dernc Soir", "prix"), "0,74");
     EXPECT_EQ(opt("Dernc Soir", "temps"), "20:31:00");
@@ -384,13 +378,11 @@ TEST_F(TickTest, AConnectionCountsOnThePlanItsNameChoseAndOnlyWhileItLasts) {
     // A named connection that ends gives the plan back too; a plan picked by hand mid-connection
     // takes the time from then on only.
     source.name = "Mobile";
-    source.connected = true;
-    run(10);
+    connectFor(10);
     hangUp();
     EXPECT_EQ(state.planName, "Maison");
     source.name = "";
-    source.connected = true;
-    run(20);
+    connectFor(20);
     engine.selectPlan("Mobile");
     run(5);
     hangUp();
@@ -405,8 +397,7 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
     start();
     at(12, 0, 0);
     for (int i = 0; i < 14; ++i) {  // up for one tick, down for the next: never a whole second
-        source.connected = true;
-        run(1);
+        connectFor(1);
         hangUp();
     }
     EXPECT_TRUE(storedRecords().empty());
@@ -416,16 +407,14 @@ TEST_F(TickTest, FlappingAndFrozenTicksCountOnlyTheConnectedTime) {
 
     // Frozen for a minute while the network went away: the first tick after it still hears
     // "connected" and holds; the next one, hearing the truth, records what was known.
-    source.connected = true;
-    run(11);
+    connectFor(11);
     clock.advance(60);
     engine.tick();
     EXPECT_EQ(state.connectionLength, "00:00:10");
     hangUp();
     EXPECT_EQ(storedRecords(), Lines{recordLine("00:00:10", "12:00:29", "08/12/2026", "Libre")});
     // Frozen while the network stayed up: all of it is counted once the next tick confirms it.
-    source.connected = true;
-    run(11);
+    connectFor(11);
     clock.advance(60);
     engine.tick();
     run(1);
@@ -472,8 +461,7 @@ TEST_F(TickTest, PlanWithoutTotalsIsNeverCountedAgainst) {
     // Whatever plan a new connection's name brings, the state label tells the connection.
     EXPECT_EQ(state.connectionText, "Non connecté");
     source.name = "Vide";
-    source.connected = true;
-    run(1);
+    connectFor(1);
     EXPECT_EQ(state.connectionText, "Connecté");
     source.connected = false;
     source.name = "";
@@ -499,8 +487,7 @@ TEST_F(TickTest, UpdateCheckRunsWhenACountedConnectionOpens) {
     run(5);
     EXPECT_EQ(update.opened, std::vector<int>{323});
     hangUp();
-    source.connected = true;
-    run(1);
+    connectFor(1);
     EXPECT_EQ(update.opened, (std::vector<int>{323, 323}));
 }
 
@@ -512,9 +499,7 @@ TEST_F(VolumeTickTest, VolumeIsCountedWithTheTimeAndStoredWithItsRecord) {
     EXPECT_EQ(state.monthVolume, (Volume{2000000, 1000000}));
     EXPECT_EQ(state.dataAllowance, "0,01");
     counters.counters["ppp0"] = {5000000, 1000000};
-    source.connected = true;
-    at(21, 5, 33);
-    tick();
+    connectAt(21, 5, 33);
     counters.counters["ppp0"] = {6000000, 1500000};
     run(10);
     EXPECT_EQ(state.connectionVolume, (Volume{1000000, 500000}));
@@ -546,8 +531,7 @@ TEST_F(VolumeTickTest, VolumeIsCountedWithTheTimeAndStoredWithItsRecord) {
               "TT: 01:00:14 | T: 00:00:14 | TR: 18:59:46\nSoir — hors forfait 0 €\n"
               "Volume du mois : 6 Mo — reste 4 Mo");
 
-    source.connected = false;
-    run(1);
+    hangUp();
     ASSERT_EQ(records.count(), 1);
     EXPECT_EQ(records.volumeAt(0), (Volume{2500000, 500000}));
     EXPECT_EQ(opt("Connexions Soir", "20261208210533"), "2500000/500000");
@@ -569,9 +553,7 @@ TEST_F(VolumeTickTest, FreePeriodCountsNoVolumeAndACrashLosesNoneOfIt) {
     savePlan("Nuit", "La Semaine/1/0/0/0/1/20/08:00:00/20:00:00", "00:00:00", "20:00:00");
     start();
     counters.counters["ppp0"] = {0, 0};
-    source.connected = true;
-    at(19, 59, 58);
-    tick();
+    connectAt(19, 59, 58);
     counters.counters["ppp0"] = {1000, 100};  // carried in the free period
     run(3);
     EXPECT_EQ(state.connectionTime, "20:00:01");

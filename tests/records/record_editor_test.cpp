@@ -41,9 +41,6 @@ protected:
         ecrireini("Dernc " + plan, "avf", avf, option);
         ecrireini("Dernc " + plan, "prix", prix, option);
     }
-    std::string get(const std::string& plan, const char* key) {
-        return lireini("Dernc " + plan, key, option);
-    }
     std::string fileKey(int k) { return lireini("Enregistrement", std::to_string(k), option); }
 
     bool addRecord(const std::string& duration, const std::string& plan) {
@@ -80,7 +77,7 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
     EXPECT_EQ(totals("Maison"), "20:30:00 00:00:00");
     EXPECT_EQ(portTotals(), "20:30:00 00:00:00");
     // 0 + 0,12 + 0,02 x 30 for the half hour beyond the allowance.
-    EXPECT_EQ(get("Maison", "prix"), "0,72");
+    EXPECT_EQ(opt("Dernc Maison", "prix"), "0,72");
     EXPECT_EQ(state.amountDue, "0,72");
     EXPECT_EQ(records.lines(), test::Lines{test::recordLine("01:00:00", "12:00:00", "08/12/2026", "Maison")});
     EXPECT_EQ(fileKey(1), records.lines()[0]);
@@ -91,7 +88,7 @@ TEST_F(RecordEditorTest, AddsRecordsAcrossTheEndOfTheAllowance) {
 
     // With the allowance used up every added duration is billed whole.
     ASSERT_TRUE(addRecord("00:10:00", "Maison"));
-    EXPECT_EQ(get("Maison", "prix"), "1,04");
+    EXPECT_EQ(opt("Dernc Maison", "prix"), "1,04");
     EXPECT_EQ(state.amountDue, "1,04");
     EXPECT_EQ(totals("Maison"), "20:40:00 00:00:00");
     EXPECT_EQ(portTotals(), "20:40:00 00:00:00");
@@ -105,15 +102,15 @@ TEST_F(RecordEditorTest, AddsWithinTheAllowanceAndToAnotherPlan) {
     show("Soir");
     ASSERT_TRUE(addRecord("00:10:00", "Maison"));
     EXPECT_EQ(totals("Maison"), "15:10:00 04:50:00");
-    EXPECT_EQ(get("Maison", "prix"), "0");
+    EXPECT_EQ(opt("Dernc Maison", "prix"), "0");
     // The main window stays on the plan in use, which the next connection counts on.
     EXPECT_EQ(engine.planName(), "Soir");
     EXPECT_EQ(portTotals(), "01:00:00 09:00:00");
-    EXPECT_EQ(get("Soir", "temps"), "01:00:00");
+    EXPECT_EQ(opt("Dernc Soir", "temps"), "01:00:00");
 
     // A plan nobody saved gets its totals under its own name.
     ASSERT_TRUE(addRecord("00:20:00", "Nouveau"));
-    EXPECT_EQ(get("Nouveau", "temps"), "00:20:00");
+    EXPECT_EQ(opt("Dernc Nouveau", "temps"), "00:20:00");
     EXPECT_EQ(engine.planName(), "Soir");
     EXPECT_EQ(records.count(), 2);
 }
@@ -127,7 +124,7 @@ TEST_F(RecordEditorTest, AddBillsTheExcessOverThreeDigitHours) {
     EXPECT_EQ(totals("Gros"), "120:30:00 00:00:00");
     EXPECT_EQ(engine.allowanceLeft(), "00:00:00");
     // Excess 20:30:00: first minute + 20 x 60 + 30 minutes.
-    EXPECT_EQ(get("Gros", "prix"), "24,72");
+    EXPECT_EQ(opt("Dernc Gros", "prix"), "24,72");
 }
 
 TEST_F(RecordEditorTest, OverrunThatLooksLikeNoAllowanceLeftIsStillBilled) {
@@ -136,13 +133,13 @@ TEST_F(RecordEditorTest, OverrunThatLooksLikeNoAllowanceLeftIsStillBilled) {
     show("Maison");
     ASSERT_TRUE(addRecord("65:00:00", "Maison"));
     EXPECT_EQ(totals("Maison"), "80:00:00 00:00:00");
-    EXPECT_EQ(get("Maison", "prix"), "72,12");  // 0,12 + 0,02 x 3600
+    EXPECT_EQ(opt("Dernc Maison", "prix"), "72,12");  // 0,12 + 0,02 x 3600
 
     // An allowance used up exactly bills nothing.
     setTotals("Soir", "09:00:00", "01:00:00", "0");
     ASSERT_TRUE(addRecord("01:00:00", "Soir"));
-    EXPECT_EQ(get("Soir", "avf"), "00:00:00");
-    EXPECT_EQ(get("Soir", "prix"), "0");
+    EXPECT_EQ(opt("Dernc Soir", "avf"), "00:00:00");
+    EXPECT_EQ(opt("Dernc Soir", "prix"), "0");
 }
 
 TEST_F(RecordEditorTest, AddRefusesABadDurationOrAShortLine) {
@@ -170,7 +167,7 @@ TEST_F(RecordEditorTest, AddRefusesABadDurationOrAShortLine) {
     EXPECT_FALSE(rows.addConfirmEnabled);
     EXPECT_TRUE(rows.addRowEnabled);
     EXPECT_EQ(engine.planName(), "Soir");
-    EXPECT_EQ(get("Ré", "temps"), "");
+    EXPECT_EQ(opt("Dernc Ré", "temps"), "");
     EXPECT_EQ(records.count(), 0);
     EXPECT_FALSE(editor.add(rows));  // a disabled button does nothing
     EXPECT_EQ(dialogs.shown.size(), 2u);
@@ -207,8 +204,8 @@ TEST_F(RecordEditorTest, AddRefusesABadDurationOrAShortLine) {
     rows.addPlan = std::string(195, 'p');
     EXPECT_FALSE(editor.add(rows));
     EXPECT_EQ(dialogs.shown.back().text, kPlanNameTooLongMessage);
-    EXPECT_EQ(get("Maison", "temps"), "10:00:00");
-    EXPECT_EQ(get(std::string(195, 'p'), "temps"), "");
+    EXPECT_EQ(opt("Dernc Maison", "temps"), "10:00:00");
+    EXPECT_EQ(opt("Dernc " + std::string(195, 'p'), "temps"), "");
     EXPECT_EQ(records.count(), 1);
     // The longest name allowed, even with a three-digit duration, still reads back whole.
     const std::string longest(kMaxPlanNameChars, 'p');
@@ -246,15 +243,15 @@ TEST_F(RecordEditorTest, PricesThatAreNotNumbersCountAsZero) {
     setTotals("Vide", "01:00:00", "00:00:00", "xyz");
     show("Vide");
     ASSERT_TRUE(addRecord("00:10:00", "Vide"));
-    EXPECT_EQ(get("Vide", "prix"), "0");
+    EXPECT_EQ(opt("Dernc Vide", "prix"), "0");
     EXPECT_EQ(state.amountDue, "0");
-    EXPECT_EQ(get("Vide", "temps"), "01:10:00");
+    EXPECT_EQ(opt("Dernc Vide", "temps"), "01:10:00");
 
     // A point is read as a decimal separator too.
     savePlan("Vide", "00", "0.5", "1");
     show("Vide");
     ASSERT_TRUE(addRecord("01:02:00", "Vide"));
-    EXPECT_EQ(get("Vide", "prix"), "62,5");  // 0,5 + 1 x 62
+    EXPECT_EQ(opt("Dernc Vide", "prix"), "62,5");  // 0,5 + 1 x 62
 }
 
 TEST_F(RecordEditorTest, ModifiesWithinOnePlan) {
@@ -272,7 +269,7 @@ TEST_F(RecordEditorTest, ModifiesWithinOnePlan) {
     ASSERT_TRUE(editor.modify(rows));
 
     EXPECT_EQ(totals("Maison"), "04:30:00 15:30:00");
-    EXPECT_EQ(get("Maison", "prix"), "0");
+    EXPECT_EQ(opt("Dernc Maison", "prix"), "0");
     EXPECT_EQ(engine.planName(), "Soir");
     const std::string line = test::recordLine("00:30:00", "09:15:00", "01/12/2026", "Maison");
     EXPECT_EQ(records.lines(), std::vector<std::string>{line});
@@ -308,10 +305,10 @@ TEST_F(RecordEditorTest, ModifiesAcrossPlans) {
     rows.editPlan = "Maison";
     rows.editDuration = "00:10:00";
     ASSERT_TRUE(editor.modify(rows));
-    EXPECT_EQ(get("Soir", "prix"), "0,3");     // 1 - (0,10 + 0,01 x 60)
-    EXPECT_EQ(get("Maison", "prix"), "2,32");  // 2 + 0,12 + 0,02 x 10
-    EXPECT_EQ(state.amountDue, "0,3");         // the plan in use, Soir
-    EXPECT_EQ(get("Soir", "temps"), "11:00:00");
+    EXPECT_EQ(opt("Dernc Soir", "prix"), "0,3");     // 1 - (0,10 + 0,01 x 60)
+    EXPECT_EQ(opt("Dernc Maison", "prix"), "2,32");  // 2 + 0,12 + 0,02 x 10
+    EXPECT_EQ(state.amountDue, "0,3");               // the plan in use, Soir
+    EXPECT_EQ(opt("Dernc Soir", "temps"), "11:00:00");
     EXPECT_EQ(totals("Maison"), "21:10:00 00:00:00");
 }
 
@@ -346,7 +343,7 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
     rows.editDuration = "00:50:00";
     ASSERT_TRUE(editor.modify(rows));
     EXPECT_EQ(totals("Soir"), "02:30:00 07:30:00");
-    EXPECT_EQ(get("Maison", "temps"), "05:00:00");
+    EXPECT_EQ(opt("Dernc Maison", "temps"), "05:00:00");
     EXPECT_EQ(records.lines()[0], test::recordLine("01:00:00", "10:00:00", "01/12/2026", "Maison"));
 
     // A refused duration keeps the row open and changes nothing.
@@ -354,7 +351,7 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
     rows.editDuration = "00:61:00";
     EXPECT_FALSE(editor.modify(rows));
     EXPECT_TRUE(rows.editConfirmEnabled);
-    EXPECT_EQ(get("Maison", "temps"), "05:00:00");
+    EXPECT_EQ(opt("Dernc Maison", "temps"), "05:00:00");
     // A short line writes nothing and leaves the plan in use.
     show("Soir");
     rows.editDuration = "00:10:00";
@@ -363,7 +360,7 @@ TEST_F(RecordEditorTest, ModifyOnlyTakesBackTheRecordItReplaces) {
     EXPECT_FALSE(editor.modify(rows));
     EXPECT_EQ(dialogs.shown.back().text, kIncompleteRecordMessage);
     EXPECT_EQ(engine.planName(), "Soir");
-    EXPECT_EQ(get("Maison", "temps"), "05:00:00");
+    EXPECT_EQ(opt("Dernc Maison", "temps"), "05:00:00");
     EXPECT_TRUE(rows.editConfirmEnabled);
 }
 
@@ -401,9 +398,9 @@ TEST_F(RecordEditorTest, RemovesFromTheRecordsOwnPlan) {
     state.amountDue = "3";
     rows.editDuration = "09:00:00";  // typed into the row, not what the record holds
     ASSERT_TRUE(editor.remove(rows));
-    EXPECT_EQ(get("Maison", "prix"), "0");
+    EXPECT_EQ(opt("Dernc Maison", "prix"), "0");
     EXPECT_EQ(totals("Maison"), "03:30:00 16:30:00");
-    EXPECT_EQ(get("Soir", "prix"), "3");
+    EXPECT_EQ(opt("Dernc Soir", "prix"), "3");
     EXPECT_EQ(state.amountDue, "3");
     EXPECT_EQ(engine.planName(), "Soir");
     EXPECT_EQ(engine.monthTotal(), "12:00:00");

@@ -130,6 +130,11 @@ protected:
         at(h, m, s);
         tick();
     }
+    // A connection that opens at the clock's time and runs for `seconds`.
+    void connectFor(int seconds) {
+        source.connected = true;
+        run(seconds);
+    }
     void hangUp() {
         source.connected = false;
         run(1);
