@@ -10,7 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-from harness import MAISON, Failure, Session, wait_for  # noqa: E402
+from harness import MAISON, Failure, Session, exit_with, wait_for  # noqa: E402
 
 
 def rss_kib(pid):
@@ -128,8 +128,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print(f"FAIL: {e}")
-        sys.exit(1)
+    exit_with(main)
