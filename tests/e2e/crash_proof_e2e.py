@@ -365,7 +365,7 @@ class CrashProof:
                 self.died(3)
         elif kind == "close":
             self.connect()
-            wait_for("the connection to be counted", self.counting, timeout=10, step=0.02)
+            wait_for("the connection to be counted", self.counting, step=0.02)
             time.sleep(self.rng.uniform(0.0, 1.0))
             self.disconnect()
             if self.rng.random() < 0.5:
@@ -375,10 +375,9 @@ class CrashProof:
                 self.died(3, lambda: self._tempo().get("ouinon") == "1")
         else:
             self.connect()
-            wait_for("the connection to be counted", self.counting, timeout=10, step=0.02)
+            wait_for("the connection to be counted", self.counting, step=0.02)
             self.disconnect()
-            wait_for("the connection to close", lambda: self._tempo().get("ouinon") == "1", timeout=10,
-                     step=0.02)
+            wait_for("the connection to close", lambda: self._tempo().get("ouinon") == "1", step=0.02)
             time.sleep(self.rng.uniform(0.0, 0.5))
         self.kill()
 
@@ -402,9 +401,9 @@ class CrashProof:
             self.verify()
         # The last run closes its connection cleanly: every connection is then settled.
         self.connect()
-        wait_for("the connection to be counted", self.counting, timeout=10, step=0.02)
+        wait_for("the connection to be counted", self.counting, step=0.02)
         self.disconnect()
-        wait_for("the connection to close", lambda: self._tempo().get("ouinon") == "1", timeout=10, step=0.02)
+        wait_for("the connection to close", lambda: self._tempo().get("ouinon") == "1", step=0.02)
         self.watching = False
         self.s.kill()
         lines = self.verify(final=True)

@@ -57,7 +57,7 @@ def said_at_a_glance(s):
 
 
 def shown_again(s, wid, after):
-    wait_for(f"the main window to come back after {after}", lambda: s.viewable(wid), timeout=5)
+    wait_for(f"the main window to come back after {after}", lambda: s.viewable(wid))
     s.running()
 
 
@@ -65,7 +65,7 @@ def closed_by_window_manager(s, pid, wid, button, width):
     """Opens a window with a main-window button, which puts the main window away; the window manager
     closes it."""
     s.click(wid, button)
-    wait_for("the main window to go away", lambda: not s.viewable(wid), timeout=5)
+    wait_for("the main window to go away", lambda: not s.viewable(wid))
     s.close_window(s.window(pid, width))
     shown_again(s, wid, f"the window {width} pixels wide was closed")
 
@@ -76,21 +76,21 @@ def scenario_status_notifier(s, pid, wid):
         raise Failure(f"unexpected menu on the bus: {menu}")
     said_at_a_glance(s)
     s.click(wid, REDUCE_AT)
-    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
+    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid))
     s.activate_icon()
     shown_again(s, wid, "a click on the icon")
     closed_by_window_manager(s, pid, wid, ABOUT_AT, ABOUT_WIDTH)
     closed_by_window_manager(s, pid, wid, SKIN_AT, CHOOSER_WIDTH)
     # The main window closed by the window manager goes into the icon, as with "Réduire".
     s.close_window(wid)
-    wait_for("the closed main window to hide", lambda: not s.viewable(wid), timeout=5)
+    wait_for("the closed main window to hide", lambda: not s.viewable(wid))
     s.activate_icon()
     shown_again(s, wid, "a click on the icon")
 
     # The icon's menu, through the notification area: "Ouvrir", "Statistiques", then the start-at-login
     # entry, ticked since its file is there: it removes it, then writes it for this program.
     s.click(wid, REDUCE_AT)
-    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
+    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid))
     s.menu_click("Ouvrir")
     shown_again(s, wid, "the menu's \"Ouvrir\"")
     s.menu_click("Statistiques")
@@ -115,7 +115,7 @@ def scenario_buttons(s, pid, wid):
     s.x("xdotool", "windowfocus", "--sync", wid, "key", "F9")
     s.close_window(s.named("Statistiques"))
     s.click(wid, RECORDS_AT)
-    wait_for("the main window to give way to the records window", lambda: not s.viewable(wid), timeout=5)
+    wait_for("the main window to give way to the records window", lambda: not s.viewable(wid))
     s.close_window(s.named("Modification"))
     shown_again(s, wid, "the records window was closed")
 
@@ -151,7 +151,7 @@ def scenario_late_area(s, pid, wid):
     s.watcher.EmitSignal(WATCHER, "StatusNotifierHostRegistered", "", [])
     wait_for("the program's icon to register", s.icon_registered)
     s.click(wid, REDUCE_AT)
-    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid), timeout=5)
+    wait_for("\"Réduire\" to hide the main window", lambda: not s.viewable(wid))
     s.activate_icon()
     shown_again(s, wid, "a click on the icon")
 

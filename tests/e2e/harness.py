@@ -449,7 +449,7 @@ class Session:
         """Presses `key` in the program's box titled `title`; Return presses its default button."""
         wid = self.named(title)
         self.x("xdotool", "windowfocus", "--sync", wid, "key", key)
-        wait_for(f"the box \"{title}\" to close", lambda: not self.viewable(wid), timeout=5)
+        wait_for(f"the box \"{title}\" to close", lambda: not self.viewable(wid))
 
     def viewable(self, wid):
         return "IsViewable" in self.x("xwininfo", "-id", wid)
