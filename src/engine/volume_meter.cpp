@@ -17,7 +17,6 @@ VolumeMeter::VolumeMeter(ByteCounters& counters) : m_counters(counters) {}
 
 void VolumeMeter::start(const std::vector<std::string>& interfaces, Volume carried) {
     m_totals = carried;
-    m_paused = false;
     m_measured = false;
     m_interfaces.clear();
     for (const std::string& name : interfaces) {
@@ -45,7 +44,7 @@ void VolumeMeter::sample(const std::vector<std::string>& interfaces) {
         m_interfaces = std::move(now);
     }
     for (Interface& interface : m_interfaces)
-        read(interface, !m_paused);
+        read(interface, true);
 }
 
 VolumeMeter::Interface* VolumeMeter::find(const std::string& name) {

@@ -24,12 +24,8 @@ public:
     // a crash had already counted), and the counters' readings now are the starting point.
     void start(const std::vector<std::string>& interfaces, Volume carried = {});
     // On each counting tick, with the interfaces that carry the connection now: adds what each
-    // carried since its last reading. Adds nothing while paused, but keeps the readings up to date.
+    // carried since its last reading.
     void sample(const std::vector<std::string>& interfaces);
-    // The free period counts no volume: what is carried between pause() and resume() is not added.
-    void pause() { m_paused = true; }
-    void resume() { m_paused = false; }
-    bool paused() const { return m_paused; }
 
     Volume totals() const { return m_totals; }
     // True once a counter of the connection's interfaces was read since start(): until then nothing
@@ -49,7 +45,6 @@ private:
     ByteCounters& m_counters;
     std::vector<Interface> m_interfaces;
     Volume m_totals;
-    bool m_paused = false;
     bool m_measured = false;
 };
 

@@ -12,7 +12,7 @@
 namespace vq::test {
 namespace {
 
-// One connection whose counters restart, whose interfaces change and vanish, with a free period.
+// One connection whose counters restart, whose interfaces change and vanish.
 TEST(VolumeMeterTest, CountsOnlyWhatTheConnectionCarried) {
     FakeByteCounters kernel;
     kernel.counters["ppp0"] = {1000, 500};
@@ -30,35 +30,26 @@ TEST(VolumeMeterTest, CountsOnlyWhatTheConnectionCarried) {
     meter.sample({"ppp0"});
     EXPECT_EQ(meter.totals(), (Volume{3500, 230}));
 
-    // The free period counts nothing.
-    meter.pause();
-    kernel.counters["ppp0"] = {10600, 1080};
-    meter.sample({"ppp0"});
-    meter.resume();
-    kernel.counters["ppp0"] = {10700, 1100};
-    meter.sample({"ppp0"});
-    EXPECT_EQ(meter.totals(), (Volume{3600, 250}));
-
     // The interface vanishes: what it gave stays; it comes back and counts from its first reading.
     kernel.counters.erase("ppp0");
     meter.sample({"ppp0"});
     kernel.counters["ppp0"] = {40, 10};
     meter.sample({"ppp0"});
-    EXPECT_EQ(meter.totals(), (Volume{3600, 250}));
+    EXPECT_EQ(meter.totals(), (Volume{3500, 230}));
     kernel.counters["ppp0"] = {140, 20};
     meter.sample({"ppp0"});
-    EXPECT_EQ(meter.totals(), (Volume{3700, 260}));
+    EXPECT_EQ(meter.totals(), (Volume{3600, 240}));
 
     // The connection moves to another interface: the new one counts from its first reading, the old
     // one stops counting.
     kernel.counters["ppp0"] = {1140, 1020};
     kernel.counters["wwan0"] = {5'000'000'000'000, 2000};
     meter.sample({"ppp0", "wwan0"});
-    EXPECT_EQ(meter.totals(), (Volume{4700, 1260}));
+    EXPECT_EQ(meter.totals(), (Volume{4600, 1240}));
     kernel.counters["ppp0"] = {99999, 99999};
     kernel.counters["wwan0"] = {5'000'000'000'500, 2100};
     meter.sample({"wwan0"});
-    EXPECT_EQ(meter.totals(), (Volume{5200, 1360}));
+    EXPECT_EQ(meter.totals(), (Volume{5100, 1340}));
 
     // A connection restored after a crash goes on from what it had counted.
     meter.start({"wwan0"}, Volume{7, 9});
