@@ -61,10 +61,6 @@ std::string bytesText(std::uint64_t bytes, char separator) {
     return figure + (go ? " Go" : " Mo");
 }
 
-std::string bytesText(std::uint64_t bytes) {
-    return bytesText(bytes, userDecimalSeparator());
-}
-
 std::string bytesText(std::uint64_t bytes, const Translator& translator) {
     const auto [figure, go] = bytesFigure(bytes, userDecimalSeparator());
     return fillText(translator.localized(go ? QT_TRANSLATE_NOOP("Varlotte", "%1 Go")

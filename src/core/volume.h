@@ -38,8 +38,6 @@ std::uint64_t allowanceBytes(std::string_view gigabytes);
 // Bytes as the user reads them, with `separator`: "12,5 Go" from 1 Go up, else "350 Mo", "0,4 Mo",
 // at most two decimals.
 std::string bytesText(std::uint64_t bytes, char separator);
-// With the separator of the user's locale.
-std::string bytesText(std::uint64_t bytes);
 // With the separator of the user's locale and the units in the user's language ("12.35 GB").
 std::string bytesText(std::uint64_t bytes, const Translator& translator);
 
